@@ -1,0 +1,46 @@
+#pragma once
+// The character dictionary of one movie: 128 buckets chosen by id & 0x7F,
+// each a singly linked chain with the newest record at its head. An id is
+// defined at most once through create(), so the first definition wins; a
+// replayed definition (a backward goto reads the tags again) is refused.
+#include <cstdint>
+
+#include "core/character.h"
+
+namespace lumora {
+
+class Dictionary {
+ public:
+  static constexpr int kBuckets = 128;
+
+  Dictionary() = default;
+  ~Dictionary();
+  Dictionary(const Dictionary&) = delete;
+  Dictionary& operator=(const Dictionary&) = delete;
+
+  // A zeroed record for `id` pushed at the head of its bucket, or null when
+  // the id already exists here or memory is short.
+  Character* create(Movie* movie, uint16_t id);
+  // The record with the id, following import proxies to the character they
+  // stand for; null when absent.
+  Character* find(uint16_t id) const;
+  // The record with the id as stored, without following proxies.
+  Character* findOwn(uint16_t id) const;
+  // Unlinks and releases every record with the id.
+  void remove(uint16_t id);
+  void clear();
+
+  int count() const { return count_; }
+  // Calls fn(Character&) for every record, bucket by bucket.
+  template <typename Fn>
+  void forEach(Fn&& fn) const {
+    for (Character* head : buckets_)
+      for (Character* c = head; c; c = c->next) fn(*c);
+  }
+
+ private:
+  Character* buckets_[kBuckets] = {};
+  int count_ = 0;
+};
+
+}  // namespace lumora
