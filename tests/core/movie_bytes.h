@@ -67,6 +67,15 @@ inline Bytes idBody(uint16_t id, const Bytes& rest = {}) {
   return b;
 }
 
+// A T_SPRITE body: id, frame count, then the nested tags.
+inline Bytes spriteBody(uint16_t id, uint16_t frames, const Bytes& tags) {
+  Bytes b;
+  u16(b, id);
+  u16(b, frames);
+  append(b, tags);
+  return b;
+}
+
 struct MovieSpec {
   uint8_t version = 7;
   Rect frame{0, 11000, 0, 8000};

@@ -25,13 +25,10 @@ Bytes sampleTags() {
   append(tags, tag(T_SHAPE, idBody(1, shape)));
   append(tags, tag(T_LOSSLESS, idBody(2, Bytes(30, 7)), true));
   append(tags, tag(T_SHOW_FRAME));
-  Bytes sprite;
-  u16(sprite, 3);
-  u16(sprite, 2);
-  append(sprite, tag(T_SHOW_FRAME));
-  append(sprite, tag(T_SHOW_FRAME));
-  append(sprite, tag(T_END));
-  append(tags, tag(T_SPRITE, sprite));
+  Bytes nested = tag(T_SHOW_FRAME);
+  append(nested, tag(T_SHOW_FRAME));
+  append(nested, tag(T_END));
+  append(tags, tag(T_SPRITE, spriteBody(3, 2, nested)));
   append(tags, tag(T_DO_ACTION, Bytes(200, 0x01)));
   append(tags, tag(T_SHOW_FRAME));
   append(tags, tag(T_SHAPE2, idBody(4, rect({0, 1, 0, 1}, 2))));

@@ -156,12 +156,10 @@ TEST(DoTagTest, ButtonAttachmentsOnlyReachButtonsAndTheFirstOneWins) {
 }
 
 TEST(DoTagTest, DefinitionTimeFields) {
-  Bytes sprite;
-  u16(sprite, 5);
-  u16(sprite, 2);
-  append(sprite, tag(T_SHOW_FRAME));
-  append(sprite, tag(T_SHOW_FRAME));
-  append(sprite, tag(T_END));
+  Bytes nested = tag(T_SHOW_FRAME);
+  append(nested, tag(T_SHOW_FRAME));
+  append(nested, tag(T_END));
+  const Bytes sprite = spriteBody(5, 2, nested);
   Bytes sound = {0x2F};  // format 2: seek samples follow
   u32(sound, 1000);
   u16(sound, 576);
@@ -241,11 +239,7 @@ TEST(DoTagTest, DefinitionTimeFields) {
 }
 
 TEST(DoTagTest, SpriteWithoutEndIsCorrupt) {
-  Bytes sprite;
-  u16(sprite, 5);
-  u16(sprite, 1);
-  append(sprite, tag(T_SHOW_FRAME));
-  Fixture f(tag(T_SPRITE, sprite));
+  Fixture f(tag(T_SPRITE, spriteBody(5, 1, tag(T_SHOW_FRAME))));
   EXPECT_EQ(doTag(f.m), kDoTagCorrupt);
   EXPECT_TRUE(f.m.quitRequested);
   EXPECT_EQ(f.m.dictionary.find(5), nullptr);
