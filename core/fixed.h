@@ -9,6 +9,12 @@ using Fixed = int32_t;
 
 constexpr Fixed kFixedOne = 0x10000;
 
+// Two's-complement sum and difference: movie data may carry any 32-bit
+// coordinates, and an overflow must wrap, as the 32-bit formulas expect,
+// rather than be undefined.
+constexpr int32_t addWrapped(int32_t x, int32_t y) { return int32_t(uint32_t(x) + uint32_t(y)); }
+constexpr int32_t subWrapped(int32_t x, int32_t y) { return int32_t(uint32_t(x) - uint32_t(y)); }
+
 // floor((x*y + 0x8000) / 0x10000): halves round upward. Low 32 bits kept.
 Fixed FixedMul(Fixed x, Fixed y);
 

@@ -10,6 +10,8 @@ namespace lumora {
 struct Point {
   int32_t x = 0;
   int32_t y = 0;
+
+  bool operator==(const Point&) const = default;
 };
 
 // Inclusive bounds. Emptiness is tested on xmin alone.
@@ -24,6 +26,7 @@ struct Rect {
   int32_t ymax = kEmpty;
 
   bool isEmpty() const { return xmin == kEmpty; }
+  bool operator==(const Rect&) const = default;
 };
 
 // Maps (x, y) to (a*x + c*y + tx, b*x + d*y + ty).
@@ -34,6 +37,8 @@ struct Matrix {
   Fixed d = kFixedOne;
   int32_t tx = 0;
   int32_t ty = 0;
+
+  bool operator==(const Matrix&) const = default;
 };
 
 struct ColorTransform {
@@ -45,12 +50,23 @@ struct ColorTransform {
   int16_t redMul = 256, redAdd = 0;
   int16_t greenMul = 256, greenAdd = 0;
   int16_t blueMul = 256, blueAdd = 0;
+
+  bool operator==(const ColorTransform&) const = default;
 };
 
 // The renderer's color: four 16-bit lanes, each 0..255, premultiplied while
 // painting. Words: word0 = blue | green << 16, word1 = red | alpha << 16.
 struct PaintColor {
   uint16_t blue = 0, green = 0, red = 0, alpha = 0;
+
+  bool operator==(const PaintColor&) const = default;
+};
+
+// A color as bytes in red, green, blue, alpha order.
+struct RgbaColor {
+  uint8_t red = 0, green = 0, blue = 0, alpha = 0;
+
+  bool operator==(const RgbaColor&) const = default;
 };
 
 }  // namespace lumora
