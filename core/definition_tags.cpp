@@ -209,8 +209,8 @@ int scanSpriteEnd(Movie& movie, int32_t start, int32_t end) {
     if (code < 0) {
       const bool atListEnd = code == kTagIncomplete ||
                              (info.fault == TagHeaderFault::BeyondLimit && info.start + 2 > end);
-      const char* why = atListEnd ? "sprite tag list has no T_END before the end of its tag"
-                                  : tagHeaderFaultText(info.fault);
+      const std::string why = atListEnd ? "sprite tag list has no T_END before the end of its tag"
+                                  : describeTagHeaderFault(info);
       movie.requestQuit(code == kTagCorrupt ? info.start : c.position, why);
       return -1;
     }

@@ -2,7 +2,6 @@
 
 #include <zlib.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,12 +18,6 @@ namespace {
 
 // zlib takes at most a uInt of input per call.
 constexpr size_t kMaxInflateInput = size_t{1} << 30;
-
-std::string hex(uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%X", value);
-  return text;
-}
 
 }  // namespace
 
@@ -261,7 +254,7 @@ void Movie::scanFrames() {
     if (code == kTagIncomplete) break;
     if (code == kTagCorrupt) {
       scanStopped_ = true;
-      requestQuit(info.start, std::string(tagHeaderFaultText(info.fault)) + " (length " + hex(info.length) + ")");
+      requestQuit(info.start, describeTagHeaderFault(info));
       break;
     }
     c.position = c.tagEnd;

@@ -1,8 +1,5 @@
 #include "core/tag_dispatch.h"
 
-#include <cstdio>
-#include <string>
-
 #include "core/definition_tags.h"
 #include "core/movie.h"
 #include "core/tag_codes.h"
@@ -51,9 +48,7 @@ int doTag(Timeline& t) {
   const int code = readTagHeader(c, m->bytesPresent, &info);
   if (code == kTagIncomplete) return kDoTagWaiting;
   if (code == kTagCorrupt) {
-    char length[16];
-    std::snprintf(length, sizeof length, "0x%X", info.length);
-    m->requestQuit(info.start, std::string(tagHeaderFaultText(info.fault)) + " (length " + length + ")");
+    m->requestQuit(info.start, describeTagHeaderFault(info));
     return kDoTagCorrupt;
   }
 

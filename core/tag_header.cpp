@@ -1,5 +1,7 @@
 #include "core/tag_header.h"
 
+#include <cstdio>
+
 namespace lumora {
 
 namespace {
@@ -57,13 +59,17 @@ int readTagHeader(StreamCursor& c, int32_t availableEnd, TagHeaderInfo* info) {
   return c.tagCode;
 }
 
-const char* tagHeaderFaultText(TagHeaderFault fault) {
-  switch (fault) {
+std::string describeTagHeaderFault(const TagHeaderInfo& info) {
+  char length[16];
+  std::snprintf(length, sizeof length, "0x%X", info.length);
+  switch (info.fault) {
     case TagHeaderFault::None: return "no fault";
     case TagHeaderFault::PositionOutside: return "position outside the movie";
-    case TagHeaderFault::BeyondLimit: return "tag crosses the end of its tag list";
-    case TagHeaderFault::LongLengthTopBit: return "long length with the top bit set";
-    case TagHeaderFault::PastMovieEnd: return "tag runs past the end of the movie";
+    case TagHeaderFault::BeyondLimit:
+      return info.length ? std::string("length ") + length + " crosses the end of its tag list"
+                         : "header crosses the end of its tag list";
+    case TagHeaderFault::LongLengthTopBit: return std::string("long length ") + length;
+    case TagHeaderFault::PastMovieEnd: return std::string("length ") + length + " runs past the end of the movie";
   }
   return "unknown fault";
 }

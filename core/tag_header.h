@@ -9,6 +9,7 @@
 // bytes present so far) is incomplete, and the position is left at the tag
 // start so the read can be retried once more bytes are in.
 #include <cstdint>
+#include <string>
 
 #include "core/stream_cursor.h"
 
@@ -35,7 +36,7 @@ struct TagHeaderInfo {
 // why. The movie's end is the cursor's size.
 int readTagHeader(StreamCursor& cursor, int32_t availableEnd, TagHeaderInfo* info = nullptr);
 
-// One line such as "long length 0x80000000" for a fault.
-const char* tagHeaderFaultText(TagHeaderFault fault);
+// A short phrase such as "long length 0x80000000" for a fault.
+std::string describeTagHeaderFault(const TagHeaderInfo& info);
 
 }  // namespace lumora
