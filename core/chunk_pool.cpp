@@ -12,6 +12,8 @@ struct ChunkPool::PoolChunk {
   PoolChunk* prev;
   PoolChunk* next;
   Slot* freeSlots;
+  char* untouched;  // the first slot never handed out
+  char* end;
   uint16_t used;
   uint16_t number;
   PoolChunk* nextFree;
@@ -27,6 +29,12 @@ struct ChunkPool::Slot {
 namespace {
 
 constexpr size_t roundUp(size_t n, size_t unit) { return (n + unit - 1) / unit * unit; }
+
+}  // namespace
+
+bool ChunkPool::hasFreeSlot(const PoolChunk* chunk) { return chunk->freeSlots || chunk->untouched < chunk->end; }
+
+namespace {
 
 }  // namespace
 
@@ -51,9 +59,15 @@ void* ChunkPool::allocate() {
   if (!freeChunks_ && !makeChunk()) return nullptr;
   PoolChunk* chunk = freeChunks_;
   Slot* slot = chunk->freeSlots;
-  chunk->freeSlots = slot->nextFree;
+  if (slot) {
+    chunk->freeSlots = slot->nextFree;
+  } else {
+    slot = reinterpret_cast<Slot*>(chunk->untouched);
+    slot->owner = chunk;
+    chunk->untouched += slotSize_;
+  }
   chunk->used++;
-  if (!chunk->freeSlots) unlinkFreeChunk(chunk);
+  if (!hasFreeSlot(chunk)) unlinkFreeChunk(chunk);
   return reinterpret_cast<char*>(slot) + kWord;
 }
 
@@ -61,7 +75,7 @@ void ChunkPool::free(void* item) {
   if (!item) return;
   Slot* slot = reinterpret_cast<Slot*>(static_cast<char*>(item) - kWord);
   PoolChunk* chunk = slot->owner;
-  bool wasFull = chunk->freeSlots == nullptr;
+  bool wasFull = !hasFreeSlot(chunk);
   slot->nextFree = chunk->freeSlots;
   chunk->freeSlots = slot;
   chunk->used--;
@@ -106,15 +120,9 @@ ChunkPool::PoolChunk* ChunkPool::makeChunk() {
   lastChunk_ = chunk;
   chunkCount_++;
 
-  char* slots = static_cast<char*>(memory) + headerSize;
-  Slot* following = nullptr;
-  for (size_t i = itemsPerChunk_; i-- > 0;) {
-    Slot* slot = reinterpret_cast<Slot*>(slots + i * slotSize_);
-    slot->owner = chunk;
-    slot->nextFree = following;
-    following = slot;
-  }
-  chunk->freeSlots = following;
+  chunk->freeSlots = nullptr;
+  chunk->untouched = static_cast<char*>(memory) + headerSize;
+  chunk->end = chunk->untouched + size_t(itemsPerChunk_) * slotSize_;
   pushFreeChunk(chunk);
   return chunk;
 }

@@ -7,8 +7,11 @@
 // Invariants:
 // - every chunk is on the all-chunks list (doubly linked, in making order);
 // - a chunk is on the free-chunks list exactly when it has a free slot;
-// - a free slot's word after the owner word links to the chunk's next free
-//   slot; a fresh chunk threads its slots in address order;
+// - a chunk's free slots are those it was given back (a list linked through
+//   the word after each owner word, newest first), then those it never
+//   handed out, taken in address order. This is the order a chunk that
+//   threaded all its slots in address order up front would give, without
+//   touching every slot when the chunk is made;
 // - with keep-empty off, no chunk with zero used slots survives a free.
 //
 // Words are pointer-sized so that items stay aligned for pointers and
@@ -55,6 +58,7 @@ class ChunkPool {
   struct PoolChunk;
   struct Slot;
 
+  static bool hasFreeSlot(const PoolChunk* chunk);
   PoolChunk* makeChunk();
   void returnChunk(PoolChunk* chunk);
   void pushFreeChunk(PoolChunk* chunk);
