@@ -1,6 +1,7 @@
 #include "core/chunk_pool.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "core/system_heap.h"
 
@@ -75,6 +76,7 @@ void ChunkPool::free(void* item) {
   if (!item) return;
   Slot* slot = reinterpret_cast<Slot*>(static_cast<char*>(item) - kWord);
   PoolChunk* chunk = slot->owner;
+  assert(chunk->pool == this && chunk->tag == tag_);
   bool wasFull = !hasFreeSlot(chunk);
   slot->nextFree = chunk->freeSlots;
   chunk->freeSlots = slot;

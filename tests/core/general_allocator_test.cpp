@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "core/system_heap.h"
 
@@ -44,6 +45,21 @@ TEST(GeneralAllocatorTest, ServesBoundarySizesFromTheRightPlace) {
   allocator.release(zero);
   EXPECT_EQ(allocator.chunkCount(0), 0u);
   EXPECT_EQ(allocator.chunkCount(6), 0u);
+}
+
+TEST(GeneralAllocatorTest, ChunksHoldTheirClassesItemCounts) {
+  const size_t itemsPerChunk[GeneralAllocator::kClassCount] = {1200, 800, 400, 200, 100, 50, 25};
+  GeneralAllocator allocator;
+  for (int k = 0; k < GeneralAllocator::kClassCount; k++) {
+    size_t bytes = size_t(16) << k;
+    std::vector<void*> blocks;
+    for (size_t i = 0; i < itemsPerChunk[k]; i++) blocks.push_back(allocator.allocate(bytes));
+    EXPECT_EQ(allocator.chunkCount(k), 1u) << bytes;
+    blocks.push_back(allocator.allocate(bytes));
+    EXPECT_EQ(allocator.chunkCount(k), 2u) << bytes;
+    for (void* block : blocks) allocator.release(block);
+    EXPECT_EQ(allocator.chunkCount(k), 0u) << bytes;
+  }
 }
 
 TEST(GeneralAllocatorTest, BlocksAreAlignedForPointersAndDoubles) {
