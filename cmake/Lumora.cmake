@@ -36,3 +36,25 @@ function(lumora_add_test dir)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR} PROPERTIES TIMEOUT 300)
 endfunction()
+
+# lumora_assemble_movies(TARGET SRC_DIR OUT_DIR): assembles every .qasm file
+# under SRC_DIR with qmvasm into OUT_DIR/<relative path>.qmv; TARGET builds
+# them all. Image files beside the sources are dependencies of every movie.
+function(lumora_assemble_movies target src_dir out_dir)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${src_dir}/*.qasm)
+  file(GLOB_RECURSE images CONFIGURE_DEPENDS ${src_dir}/*.png ${src_dir}/*.jpg)
+  set(movies)
+  foreach(src ${sources})
+    file(RELATIVE_PATH rel ${src_dir} ${src})
+    string(REGEX REPLACE "\\.qasm$" ".qmv" rel ${rel})
+    set(movie ${out_dir}/${rel})
+    get_filename_component(movie_dir ${movie} DIRECTORY)
+    add_custom_command(OUTPUT ${movie}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${movie_dir}
+        COMMAND qmvasm ${src} -o ${movie}
+        DEPENDS qmvasm ${src} ${images}
+        COMMENT "Assembling ${rel}" VERBATIM)
+    list(APPEND movies ${movie})
+  endforeach()
+  add_custom_target(${target} ALL DEPENDS ${movies})
+endfunction()
