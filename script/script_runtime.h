@@ -1,0 +1,129 @@
+#pragma once
+// The state the value and object layers share with the interpreter: the
+// version rules of the running code, the abort flag, the _global in force,
+// the object heap, and the services that belong to other parts of the
+// engine (running byte code, resolving clip paths), reached through small
+// interfaces so that each part can be built and tested on its own.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "script/code_version.h"
+#include "script/garbage_collector.h"
+#include "script/script_value.h"
+
+namespace lumora {
+
+class ScriptRuntime;
+class ScopeChain;
+struct PropertyRecord;
+
+struct ScriptLimits {
+  int prototypeSteps = 256;   // longer chains stop all scripts
+  int accessorNesting = 64;   // version-7 getter, setter and watcher recursion
+  int enumerationObjects = 257;
+};
+
+// One call of a function that the interpreter has to run: byte code, with
+// `this`, the arguments (argument 0 first) and the target clip.
+struct FunctionCall {
+  ScriptObject* function = nullptr;
+  ScriptValue thisValue;
+  std::span<const ScriptValue> args;
+  MovieClip* target = nullptr;
+  bool construct = false;
+};
+
+// How byte-code functions run. The interpreter implements it with a nested
+// run; returns false when nothing was run (the result stays undefined).
+class BytecodeRunner {
+ public:
+  virtual ~BytecodeRunner();
+  virtual bool runFunction(ScriptRuntime& rt, const FunctionCall& call, ScriptValue& result) = 0;
+};
+
+// Stand-in until the interpreter exists: byte-code functions do not run and
+// give undefined, as a call of something that is not a function would.
+class BytecodeRunnerStandIn final : public BytecodeRunner {
+ public:
+  bool runFunction(ScriptRuntime&, const FunctionCall&, ScriptValue&) override { return false; }
+};
+
+// Target paths in slash and dot syntax, resolved relative to a scope object.
+class PathResolver {
+ public:
+  virtual ~PathResolver();
+  // The clip named by a path such as "/menu/button" (names with "/" and
+  // neither "." nor ":"), or null.
+  virtual MovieClip* resolveClipPath(ScriptRuntime& rt, ScriptObject* scope, std::string_view path) = 0;
+  // The object a path prefix ("a.b" of "a.b.c", "/a" of "/a:c") names
+  // relative to a scope object, or null.
+  virtual ScriptObject* resolvePrefix(ScriptRuntime& rt, ScriptObject* scope, std::string_view prefix) = 0;
+  // A clip found again by its dot path (for scope entries that name clips).
+  virtual MovieClip* findClip(ScriptRuntime& rt, std::string_view dotPath) = 0;
+};
+
+// Stand-in until clip paths exist: no clip path resolves, a dotted prefix
+// is walked as properties from the scope object ("a.b" of "a.b.c"), and
+// scope entries use the clip they were made for.
+class PathResolverStandIn final : public PathResolver {
+ public:
+  MovieClip* resolveClipPath(ScriptRuntime&, ScriptObject*, std::string_view) override { return nullptr; }
+  ScriptObject* resolvePrefix(ScriptRuntime& rt, ScriptObject* scope, std::string_view prefix) override;
+  MovieClip* findClip(ScriptRuntime&, std::string_view) override { return nullptr; }
+};
+
+class ScriptRuntime {
+ public:
+  ScriptRuntime();
+  ~ScriptRuntime();
+  ScriptRuntime(const ScriptRuntime&) = delete;
+  ScriptRuntime& operator=(const ScriptRuntime&) = delete;
+
+  const CodeVersion& code() const { return code_; }
+  int version() const { return code_.version; }
+  void setCode(CodeVersion code) { code_ = code; }
+
+  bool aborted() const { return abort_; }
+  void setAbort() { abort_ = true; }
+  void clearAbort() { abort_ = false; }
+
+  ObjectHeap& heap() { return heap_; }
+  const ScriptLimits& limits() const { return limits_; }
+  ScriptLimits& limits() { return limits_; }
+
+  // The _global of the running code's security domain. The runtime holds it.
+  ScriptObject* global() const { return global_; }
+  void setGlobal(ScriptObject* global);
+
+  BytecodeRunner& runner() { return *runner_; }
+  void setRunner(BytecodeRunner* runner) { runner_ = runner ? runner : &standInRunner_; }
+  PathResolver& paths() { return *paths_; }
+  void setPaths(PathResolver* paths) { paths_ = paths ? paths : &standInPaths_; }
+
+  // Set while the built-in classes are being registered (functions defined
+  // then go to the target, and the scope list keeps the timeline entry).
+  bool registering = false;
+
+  // Records of clip variables written during the run; their bound text
+  // fields are refreshed at the end of the run (bit 0x0800 marks members).
+  std::vector<RefPtr<PropertyRecord>>& changedVariables() { return changed_; }
+
+  // The string of an ASCII text in the running version.
+  ScriptValue text(std::string_view ascii) const;
+
+ private:
+  CodeVersion code_;
+  bool abort_ = false;
+  ScriptLimits limits_;
+  ObjectHeap heap_;
+  ScriptObject* global_ = nullptr;
+  BytecodeRunnerStandIn standInRunner_;
+  PathResolverStandIn standInPaths_;
+  BytecodeRunner* runner_ = &standInRunner_;
+  PathResolver* paths_ = &standInPaths_;
+  std::vector<RefPtr<PropertyRecord>> changed_;
+};
+
+}  // namespace lumora

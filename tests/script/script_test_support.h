@@ -1,0 +1,42 @@
+#pragma once
+// A runtime with a fresh _global for one test, and short ways to make values.
+#include <initializer_list>
+#include <string>
+
+#include "script/conversions.h"
+#include "script/function_object.h"
+#include "script/global_object.h"
+#include "script/script_object.h"
+#include "script/script_runtime.h"
+
+namespace lumora::test {
+
+struct ScriptEnv {
+  ScriptRuntime rt;
+  explicit ScriptEnv(int version = 7, bool inFunction = false) {
+    makeGlobalObject(rt);
+    setVersion(version, inFunction);
+  }
+  void setVersion(int version, bool inFunction = false) { rt.setCode(CodeVersion::of(version, inFunction)); }
+
+  ScriptValue str(std::string_view s) { return ScriptValue::string(ScriptString::make(s, rt.version())); }
+  static ScriptValue num(double d) { return ScriptValue::number(d); }
+  ScriptValue obj() { return ScriptValue::object(newObject(rt, Atom::intern("Object").get())); }
+  ScriptValue native(NativeDispatcher fn) { return ScriptValue::object(makeNativeFunction(rt, std::move(fn))); }
+  // A function that always returns the value.
+  ScriptValue returning(ScriptValue v) {
+    return native([v](NativeCallRecord& call) { call.result = v; });
+  }
+  std::string text(const ScriptValue& v) { return toText(rt, v); }
+
+  ScriptValue get(const ScriptValue& o, std::string_view name) {
+    ScriptValue v;
+    o.objectOrClipObject()->get(rt, Atom::intern(name).get(), v, true);
+    return v;
+  }
+  void put(const ScriptValue& o, std::string_view name, ScriptValue v) {
+    o.objectOrClipObject()->put(rt, Atom::intern(name).get(), std::move(v));
+  }
+};
+
+}  // namespace lumora::test
