@@ -4,11 +4,22 @@
 // over the nested list of its definition.
 #include <cstdint>
 
+#include <vector>
+
 #include "core/stream_cursor.h"
 
 namespace lumora {
 
 class Movie;
+class Player;
+struct Instance;
+
+// Clip actions attached to a timeline's instance (the rest of a T_PLACE2
+// with flag 0x80), kept in place in the movie buffer.
+struct ClipActionBlock {
+  const uint8_t* data = nullptr;
+  uint32_t length = 0;
+};
 
 struct Timeline {
   StreamCursor cursor;  // first member: every tag reader starts from it
@@ -22,6 +33,22 @@ struct Timeline {
   int32_t frameCount = 0;
   int32_t status = 0;
   int32_t labelPosition = 0;   // body of the last T_FRAME_LABEL met, 0 = none
+
+  // Play state (timeline_control.h).
+  bool playing = true;
+  bool loop = true;
+  bool playRequested = true;
+  bool skipNextAdvance = false;
+  bool soundResync = false;
+  bool unloaded = false;       // its instance was removed: it never advances again
+  int32_t depth = 0;           // level number or instance depth
+  Player* player = nullptr;
+  Instance* root = nullptr;    // the level root, or the sprite's own instance
+  Movie* alternateMovie = nullptr;
+  // Clip events.
+  std::vector<ClipActionBlock> clipActions;
+  int clipEventVersion = 0;    // selects the width of event-flag fields
+  uint32_t firedEvents = 0;    // once-per-frame events delivered since enterFrame
 
   // Points the timeline at a tag list of `movie` and rewinds it. The list
   // may not be read past start + length.

@@ -1,0 +1,119 @@
+#pragma once
+// The single display list of a player: the tree stage root -> level roots
+// (depth = level number) -> instances, children in ascending depth, plus
+// the timeline list, the action queues, the instance-name counter, rebuild
+// state, the tracked button and the stage background color.
+//
+// Depth ownership. Depths 0..16383 belong to the timeline that placed them
+// and are replayed by a backward goto; depths from 16384 (script depths)
+// and negative depths (instances waiting for their unload handlers at
+// -1 - depth) belong to scripts and survive a rebuild untouched.
+#include <cstdint>
+#include <vector>
+
+#include "core/action_queues.h"
+#include "core/instance.h"
+#include "core/instance_lifecycle.h"
+#include "core/place_record.h"
+
+namespace lumora {
+
+struct Timeline;
+
+class DisplayList {
+ public:
+  DisplayList();
+  ~DisplayList();
+  DisplayList(const DisplayList&) = delete;
+  DisplayList& operator=(const DisplayList&) = delete;
+
+  void setLifecycle(InstanceLifecycle* lifecycle);
+
+  Instance& stageRoot() { return stage_; }
+  const Instance& stageRoot() const { return stage_; }
+  ActionQueues& queues() { return queues_; }
+
+  // Place and move (the T_PLACE / T_PLACE2 rules). place returns the new
+  // instance or null; move returns the instance moved or null.
+  Instance* place(Instance& parent, const PlaceRecord& record);
+  Instance* move(Instance& parent, const PlaceRecord& record);
+  // 1 when an instance at exactly that depth was removed, else 0.
+  int remove(Instance& parent, int32_t depth);
+
+  // Frees an instance and its subtree at once, without unload events.
+  void removeSilently(Instance& instance);
+
+  // Bracket a backward goto of `instance`'s timeline: its children are put
+  // aside, the replay builds a fresh list, endRebuild merges the two.
+  void beginRebuild(Instance& instance);
+  void endRebuild();
+  bool rebuilding() const { return !rebuilds_.empty(); }
+
+  void swapDepths(Instance& parentA, int32_t depthA, Instance& parentB, int32_t depthB);
+
+  // Frees the instances whose removal waited for unload handlers.
+  void sweepRemovals();
+  bool pendingRemoval() const { return pendingRemoval_; }
+
+  // The first child at exactly `depth`, or null.
+  static Instance* childAt(const Instance& parent, int32_t depth);
+
+  // Background color (0xRRGGBB): taken only when `priority` is higher than
+  // that of the color already set.
+  void setBackground(uint32_t rgb, int priority);
+  uint32_t background() const { return background_; }
+  int backgroundPriority() const { return backgroundPriority_; }
+
+  Instance* trackedButton() const { return trackedButton_; }
+  void setTrackedButton(Instance* button) { trackedButton_ = button; }
+
+  // Removes every level and instance and forgets the background.
+  void clear();
+
+  uint32_t nameCounter() const { return nameCounter_; }
+
+  // The timeline list: every level movie and sprite timeline, walked newest
+  // first. A timeline registered during a walk is not visited by it; one
+  // unregistered during a walk is skipped.
+  void registerTimeline(Timeline& timeline);
+  void unregisterTimeline(Timeline& timeline);
+  template <typename Fn>
+  void forEachTimeline(Fn&& fn) {
+    int32_t saved = walkIndex_;
+    for (walkIndex_ = int32_t(timelines_.size()) - 1; walkIndex_ >= 0; --walkIndex_) {
+      fn(*timelines_[size_t(walkIndex_)]);
+    }
+    walkIndex_ = saved;
+  }
+  // Oldest first.
+  const std::vector<Timeline*>& timelines() const { return timelines_; }
+
+ private:
+  struct Rebuild {
+    Instance* instance;
+    Instance* previous;  // the children put aside, in depth order
+  };
+
+  void link(Instance& parent, Instance& child);
+  void unlink(Instance& child);
+  void removeInstance(Instance& instance, bool silent);
+  void freeInstance(Instance& instance);
+  void moveToUnloadDepth(Instance& instance);
+  bool sweepBelow(Instance& parent);
+  void nameInstance(Instance& instance, const PlaceRecord& record);
+  void keepPrevious(Instance& kept, Instance& fresh);
+
+  Instance stage_;
+  InstanceLifecycle* lifecycle_;
+  ActionQueues queues_;
+  uint32_t nameCounter_ = 0;
+  std::vector<Rebuild> rebuilds_;
+  bool pendingRemoval_ = false;
+  Instance* trackedButton_ = nullptr;
+  std::vector<Timeline*> timelines_;  // oldest first
+  int32_t walkIndex_ = -1;
+  uint32_t background_ = 0xFFFFFF;
+  int backgroundPriority_ = 0;
+};
+
+}  // namespace lumora

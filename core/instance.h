@@ -1,0 +1,58 @@
+#pragma once
+// A placed object in the display list: a node of the tree stage root ->
+// level roots -> instances. Children form a singly linked list sorted by
+// ascending depth; in movies of version 5 and earlier two siblings may share
+// a depth, the newer one first (drawn beneath the older).
+#include <cstdint>
+#include <string>
+
+#include "core/geometry.h"
+
+namespace lumora {
+
+struct Character;
+class DisplayList;
+class InstanceObject;
+class Timeline;
+
+// Depths 0..16383 belong to the timeline; scripts add this offset to theirs.
+constexpr int32_t kScriptDepthOffset = 0x4000;
+
+// The ratio that marks an instance placed by a script.
+constexpr uint16_t kScriptPlacedRatio = 0xFFFF;
+
+struct Instance {
+  DisplayList* owner = nullptr;
+  Instance* parent = nullptr;
+  Instance* next = nullptr;
+  Instance* firstChild = nullptr;
+
+  Character* character = nullptr;  // null for the stage root
+  int32_t depth = 0;
+  uint16_t ratio = 0;
+  InstanceObject* object = nullptr;
+  Timeline* timeline = nullptr;
+
+  Matrix matrix;
+  ColorTransform colorTransform;
+  Rect bounds;
+
+  bool scriptTransformed = false;
+  bool visible = true;
+  bool activated = false;
+  bool removing = false;
+  // The instance's unload has run and it waits at a negative depth for its
+  // queued unload handlers; sweepRemovals frees it.
+  bool unloaded = false;
+
+  uint16_t clipDepth = 0;
+  std::string name;
+  int32_t tabIndex = -1;
+  int8_t focusRect = -1;
+
+  // Timeline-owned depths replay on a backward goto; script and negative
+  // depths survive it.
+  bool timelineOwnedDepth() const { return depth >= 0 && depth < kScriptDepthOffset; }
+};
+
+}  // namespace lumora

@@ -1,0 +1,108 @@
+#include "core/instance_setup.h"
+
+#include "core/character.h"
+#include "core/clip_events.h"
+#include "core/instance.h"
+#include "core/movie.h"
+#include "core/player.h"
+#include "core/timeline_control.h"
+
+namespace lumora {
+
+namespace {
+
+bool hasScriptObject(CharacterKind kind) {
+  switch (kind) {
+    case CharacterKind::Sprite:
+    case CharacterKind::Button:
+    case CharacterKind::EditText:
+    case CharacterKind::LoadedMovie:
+    case CharacterKind::LevelRoot:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void PlayerInstanceSetup::requestQuit() { player_.requestQuit(); }
+
+void PlayerInstanceSetup::setUp(Instance& instance, const PlaceRecord& record, bool rebuilding) {
+  CharacterKind kind = instance.character->kind;
+  if (hasScriptObject(kind)) {
+    instance.object = record.initialObject ? record.initialObject
+                                           : player_.scripts().createInstanceObject(instance);
+  }
+  switch (kind) {
+    case CharacterKind::Sprite:
+      setUpSprite(instance, record, rebuilding);
+      return;
+    case CharacterKind::LevelRoot:
+      // The level's movie is the timeline of its root.
+      if (record.timeline) {
+        instance.timeline = record.timeline;
+        record.timeline->root = &instance;
+      }
+      break;
+    default:
+      break;
+  }
+  if (!rebuilding) activate(instance);
+}
+
+void PlayerInstanceSetup::setUpSprite(Instance& instance, const PlaceRecord& record,
+                                      bool rebuilding) {
+  const Character& sprite = *instance.character;
+  Timeline* timeline = new (std::nothrow) Timeline;
+  if (!timeline) return;
+  timeline->openList(sprite.movie, sprite.data, sprite.spriteListLength, sprite.spriteFrameCount);
+  timeline->root = &instance;
+  timeline->depth = instance.depth;
+  timeline->clipEventVersion = record.version;
+  instance.timeline = timeline;
+  attachTimeline(*timeline, player_);
+
+  if (record.clipActions) {
+    timeline->clipActions.push_back({record.clipActions, record.clipActionsLength});
+    dispatchEvent(*timeline, kClipEventInitialize);
+    // From version 6 an empty sprite's load waits for its load handling.
+    if (record.version < 6 || sprite.spriteFrameCount > 0) dispatchEvent(*timeline, kClipEventLoad);
+  }
+  if (!rebuilding) activate(instance);
+  drawFrame(*timeline, 0, false);
+}
+
+void PlayerInstanceSetup::activate(Instance& instance) { instance.activated = true; }
+
+bool PlayerInstanceSetup::unload(Instance& instance) {
+  Timeline* timeline = instance.timeline;
+  if (!timeline) return false;
+  bool queued = dispatchEvent(*timeline, kClipEventUnload);
+  timeline->unloaded = true;
+  player_.displayList().queues().cancelForUnload(timeline);
+  return queued && player_.displayList().queues().hasUnloadFor(timeline);
+}
+
+void PlayerInstanceSetup::release(Instance& instance) {
+  Timeline* timeline = instance.timeline;
+  if (timeline && !isLevelTimeline(*timeline)) {
+    player_.services().releaseStreamingSound(*timeline);
+    player_.displayList().queues().cancelAll(timeline);
+    player_.displayList().unregisterTimeline(*timeline);
+    delete timeline;
+  } else if (timeline) {
+    timeline->root = nullptr;
+  }
+  instance.timeline = nullptr;
+  if (instance.object) player_.scripts().releaseInstanceObject(instance);
+  instance.object = nullptr;
+}
+
+void PlayerInstanceSetup::depthChanged(Instance& instance) {
+  if (instance.timeline && !isLevelTimeline(*instance.timeline)) {
+    instance.timeline->depth = instance.depth;
+  }
+}
+
+}  // namespace lumora

@@ -1,0 +1,137 @@
+#pragma once
+// The one object a host creates to play movies: the levels, the display
+// list with its timelines and action queues, the frame clock, quality and
+// the interval timers. It reaches the platform only through HostOperations
+// and the other parts of the player through PlayerServices and
+// ScriptBinding.
+//
+// Frame clock. Clock values are 31-bit milliseconds compared as signed
+// differences. The host ticks every max(1, frameDelay / 10) ms; a tick at
+// or after nextFrameTime advances one frame and sets nextFrameTime to
+// now + frameDelay, so a late tick never makes frames catch up.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/control_tags.h"
+#include "core/display_list.h"
+#include "core/host_operations.h"
+#include "core/instance_setup.h"
+#include "core/interval_timers.h"
+#include "core/movie.h"
+#include "core/player_services.h"
+#include "core/quality.h"
+#include "core/script_binding.h"
+
+namespace lumora {
+
+struct PlayerSettings {
+  MovieSettings movie;
+};
+
+class Player : public MovieHost {
+ public:
+  // Level numbers from here up belong to the player's internal movies.
+  static constexpr int32_t kFirstInternalLevel = 0x7EFFFFFE;
+
+  explicit Player(HostOperations* host = nullptr, PlayerSettings settings = {});
+  ~Player() override;
+  Player(const Player&) = delete;
+  Player& operator=(const Player&) = delete;
+
+  // Plug in the parts that arrive later; null restores the stand-ins.
+  void setServices(PlayerServices* services);
+  void setScriptBinding(ScriptBinding* binding);
+
+  // The Movie of a level, made or reset as asked; null when refused.
+  Movie* openLevel(int32_t level, bool keepExisting = false, bool internal = false);
+  Movie& level0() { return *levels_.front(); }
+  Movie* findLevel(int32_t level) const;
+
+  // Bytes for a movie, then its start check.
+  void pushData(Movie& movie, const uint8_t* bytes, size_t count);
+  // The source of a movie ended: the last start check.
+  void endOfData(Movie& movie);
+
+  void tick(bool wait = true);
+  void close();
+  void requestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+  // Set once a quit has been carried out by a tick.
+  bool quitDone() const { return quitDone_; }
+  // Why corrupt data asked to quit ("" for a quit that is no fault).
+  const std::string& quitReason() const { return quitReason_; }
+
+  virtual void updateScreen();
+  int32_t clock();
+
+  // Runs the action queues until they are empty.
+  void runActions();
+
+  DisplayList& displayList() { return displayList_; }
+  QualityState& quality() { return quality_; }
+  IntervalTimers& intervalTimers() { return timers_; }
+  HostOperations& host() { return *host_; }
+  PlayerServices& services() { return *services_; }
+  ScriptBinding& scripts() { return *scripts_; }
+
+  bool started() const { return started_; }
+  bool timerRunning() const { return timerRunning_; }
+  int32_t frameDelay() const { return frameDelay_; }
+  int32_t nextFrameTime() const { return nextFrameTime_; }
+  // Frames advanced by the last frame tick (0 for a tick between frames).
+  int framesAdvancedLastTick() const { return framesAdvancedLastTick_; }
+
+  // The version whose rules apply to the whole player: level 0's.
+  int effectiveVersion();
+
+  // The level root of a level's movie, placed on first use; null on failure.
+  Instance* ensureLevelRoot(Movie& movie);
+
+  // Script control flags.
+  bool scriptRunning = false;
+  bool dialogOpen = false;
+  bool printSpooling = false;
+  bool updateRequested = false;
+
+  // MovieHost.
+  void requestQuit(Movie& movie) override;
+  void resizeToMovie(Movie& movie, int32_t width, int32_t height) override;
+  void startPlayer(Movie& movie) override;
+  void fireClipEvent(Movie& movie, uint32_t event) override;
+  void setBackground(Movie& movie, Rgba color, int priority) override;
+
+ private:
+  void attachMovie(Movie& movie, int32_t level);
+  void startFrameTimer();
+  void advanceTimelines();
+  void frameTick(int32_t now, int frames);
+  void version6Flush();
+  void serviceTimers(IntervalTimers::Mode mode, int32_t now);
+  void quit();
+
+  HostOperations* host_;
+  PlayerSettings settings_;
+  DisplayList displayList_;
+  PlayerControlTags controlTags_;
+  PlayerInstanceSetup instanceSetup_;
+  std::vector<std::unique_ptr<Movie>> levels_;  // level 0 first, then by creation
+  PlayerServices* services_;
+  ScriptBinding* scripts_;
+  std::unique_ptr<ScriptBindingStandIn> scriptStandIn_;
+
+  QualityState quality_;
+  IntervalTimers timers_;
+  int32_t frameDelay_ = 0;
+  int32_t nextFrameTime_ = 0;
+  bool started_ = false;
+  bool timerRunning_ = false;
+  bool quitRequested_ = false;
+  bool quitDone_ = false;
+  std::string quitReason_;
+  bool closing_ = false;
+  int framesAdvancedLastTick_ = 0;
+};
+
+}  // namespace lumora

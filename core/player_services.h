@@ -1,0 +1,55 @@
+#pragma once
+// The steps of the frame loop that belong to other parts of the player:
+// devices and connections, streaming sound, sound completion, loaders, the
+// URL queue, security-policy loads, garbage collection, dragging, button
+// tracking and rendering. Each part overrides its own operations; the
+// defaults do nothing, so the loop runs complete while they are missing.
+#include <cstdint>
+
+namespace lumora {
+
+class DisplayList;
+struct Timeline;
+
+class PlayerServices {
+ public:
+  virtual ~PlayerServices() = default;
+
+  // Camera, microphone, settings panel, ended server transports, and every
+  // connection with its streams. True when a new video picture arrived.
+  virtual bool serviceDevicesAndConnections(int32_t now) { return false; }
+  virtual void serviceLocalConnections() {}
+
+  // Frames the streaming-sound master is behind its sound, or -1 when no
+  // timeline's streaming sound is playing.
+  virtual int streamingSoundFramesBehind() { return -1; }
+  // A timeline that plays its own streaming sound and has caught up with
+  // it waits instead of advancing.
+  virtual bool waitsForItsSound(const Timeline& timeline) { return false; }
+  virtual void releaseStreamingSound(Timeline& timeline) {}
+  virtual void dispatchSoundCompletions() {}
+
+  // "onLoadInit" of movie-clip loaders whose movies arrived.
+  virtual void reportLoadInits() {}
+
+  // After the frames of a tick, in this order.
+  virtual void sendSharedObjectUpdates() {}
+  virtual void sendRemoteCalls() {}
+  virtual void processUrlRequests() {}
+  virtual void startPolicyLoads() {}
+  virtual void collectGarbageIfDue(int32_t now) {}
+  virtual void runDeferredCallbacks() {}
+  virtual void finishPrintJob() {}
+
+  // Pointer follow-up under a still pointer.
+  virtual void updateDrag() {}
+  virtual void trackButtons() {}
+
+  // Paint the invalid region into the frame buffer; everything when `all`.
+  virtual void render(DisplayList& displayList, bool all) {}
+
+  // Close: stop printing, sounds, connections and loads.
+  virtual void stopAll() {}
+};
+
+}  // namespace lumora

@@ -1,0 +1,40 @@
+#pragma once
+// How instances get their script objects and how queued actions run. The
+// script engine supplies both; until it does, ScriptBindingStandIn gives
+// every instance that needs one a minimal object (so queued lists are not
+// dropped for want of an owner) and drains queued lists without running
+// them.
+#include <memory>
+#include <vector>
+
+#include "core/action_queues.h"
+#include "core/instance_object.h"
+
+namespace lumora {
+
+struct Instance;
+
+class ScriptBinding : public ActionRunner {
+ public:
+  // The script object of a new sprite, button, text field, loaded movie or
+  // level root, named as the instance is; null when none can be made.
+  virtual InstanceObject* createInstanceObject(Instance& instance) = 0;
+  // The instance is going away; its object may still be referenced by
+  // scripts, which the engine's collection handles.
+  virtual void releaseInstanceObject(Instance& instance) = 0;
+};
+
+class ScriptBindingStandIn : public ScriptBinding {
+ public:
+  InstanceObject* createInstanceObject(Instance& instance) override;
+  void releaseInstanceObject(Instance& instance) override;
+  void run(const ActionEntry& entry) override { ran_++; }
+
+  // Entries drained so far; tests use it to see that lists were not dropped.
+  int ran() const { return ran_; }
+
+ private:
+  int ran_ = 0;
+};
+
+}  // namespace lumora

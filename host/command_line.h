@@ -1,0 +1,27 @@
+#pragma once
+// The command line of the lumora program.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lumora {
+
+struct CommandLine {
+  bool headless = false;
+  int32_t frames = -1;  // -1: one pass through level 0's frames
+  bool dump = false;
+  uint32_t maxMovieMb = 512;
+  std::string quality;  // empty: the player's default
+  std::string movie;
+  // Options of the contract that this build reads but cannot act on yet.
+  std::vector<std::string> ignored;
+};
+
+enum : int { kExitDone = 0, kExitUsage = 1, kExitMovie = 2 };
+
+// False with a one-line reason in `error` for a usage error.
+bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error);
+
+const char* usageText();
+
+}  // namespace lumora

@@ -1,0 +1,22 @@
+#include "host/headless/headless_host.h"
+
+#include <cstring>
+
+namespace lumora {
+
+bool HeadlessHost::startTimer(int32_t intervalMs, int32_t caretMs) {
+  interval_ = intervalMs < 1 ? 1 : intervalMs;
+  timerRunning_ = true;
+  return true;
+}
+
+void HeadlessHost::resizeToMovie(int32_t width, int32_t height) {
+  width_ = width;
+  height_ = height;
+}
+
+void HeadlessHost::hostCommand(const char* command, const char* argument) {
+  if (command && std::strcmp(command, "quit") == 0) quitCommand_ = true;
+}
+
+}  // namespace lumora

@@ -1,0 +1,41 @@
+#pragma once
+// The host of a headless run: no window, no devices, and a virtual clock.
+// The clock starts at a fixed value and moves by the timer interval at
+// every tick, as a punctual timer would deliver ticks, so the same movie
+// always gives the same frames.
+#include <cstdint>
+#include <string>
+
+#include "core/host_operations.h"
+
+namespace lumora {
+
+class HeadlessHost : public HostOperations {
+ public:
+  static constexpr int32_t kClockStart = 1000;
+
+  int32_t clock() override { return now_; }
+  bool startTimer(int32_t intervalMs, int32_t caretMs) override;
+  void stopTimer() override { timerRunning_ = false; }
+  void resizeToMovie(int32_t width, int32_t height) override;
+  void hostCommand(const char* command, const char* argument) override;
+
+  // One timer period passes.
+  void advanceClock() { now_ = int32_t(uint32_t(now_ + interval_) & 0x7FFFFFFFu); }
+
+  bool timerRunning() const { return timerRunning_; }
+  int32_t timerInterval() const { return interval_; }
+  int32_t width() const { return width_; }
+  int32_t height() const { return height_; }
+  bool quitCommand() const { return quitCommand_; }
+
+ private:
+  int32_t now_ = kClockStart;
+  int32_t interval_ = 1;
+  bool timerRunning_ = false;
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  bool quitCommand_ = false;
+};
+
+}  // namespace lumora

@@ -1,0 +1,95 @@
+#include "host/headless/headless_run.h"
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "core/display_dump.h"
+#include "core/player.h"
+#include "host/headless/headless_host.h"
+
+namespace lumora {
+
+namespace {
+
+constexpr size_t kLoadBlock = 1024;
+
+bool readMovieFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    reason = (errno == ENOENT ? "movie not found: " : "cannot open movie: ") + path;
+    return false;
+  }
+  uint8_t block[kLoadBlock];
+  for (;;) {
+    size_t n = std::fread(block, 1, sizeof block, file);
+    bytes.insert(bytes.end(), block, block + n);
+    if (n < sizeof block) break;
+  }
+  bool failed = std::ferror(file);
+  std::fclose(file);
+  if (failed) reason = "cannot read movie: " + path;
+  return !failed;
+}
+
+void dump(std::FILE* out, Player& player, int frameShown) {
+  std::string text = dumpDisplayList(player.displayList(), frameShown);
+  std::fwrite(text.data(), 1, text.size(), out);
+}
+
+std::string loadFailure(const Movie& movie) {
+  if (movie.status == Movie::kStatusInvalid) return "not a QMV movie (invalid file header)";
+  if (movie.status == Movie::kStatusOutOfMemory) return "movie too large (see --max-movie-mb)";
+  if (!movie.headerRead) return "movie ends before its header";
+  return "movie has no complete frame";
+}
+
+}  // namespace
+
+int runHeadless(const CommandLine& line, std::FILE* out, std::string& reason) {
+  std::vector<uint8_t> bytes;
+  if (!readMovieFile(line.movie, bytes, reason)) return kExitMovie;
+
+  HeadlessHost host;
+  PlayerSettings settings;
+  settings.movie.maxMovieBytes = line.maxMovieMb << 20;
+  Player player(&host, settings);
+  if (!line.quality.empty()) player.quality().setByName(line.quality.c_str());
+  Movie& movie = player.level0();
+  for (size_t at = 0; at < bytes.size() && !player.quitRequested(); at += kLoadBlock) {
+    size_t n = bytes.size() - at < kLoadBlock ? bytes.size() - at : kLoadBlock;
+    player.pushData(movie, bytes.data() + at, n);
+  }
+  player.endOfData(movie);
+
+  auto corrupt = [&]() {
+    reason = "corrupt movie: " + player.quitReason();
+    return kExitMovie;
+  };
+  if (player.quitRequested()) {
+    player.tick(true);  // carries out the quit as a real tick would
+    return corrupt();
+  }
+  if (!player.started()) {
+    reason = loadFailure(movie);
+    return kExitMovie;
+  }
+
+  const int32_t frames = line.frames >= 0 ? line.frames : (movie.frameCount > 0 ? movie.frameCount : 1);
+  if (frames == 0) return kExitDone;
+  int shown = 0;
+  if (line.dump) dump(out, player, shown);
+  shown++;
+  while (shown < frames) {
+    host.advanceClock();
+    player.tick(true);
+    if (player.quitDone()) return player.quitReason().empty() ? kExitDone : corrupt();
+    if (player.framesAdvancedLastTick() == 0) continue;
+    if (line.dump) dump(out, player, shown);
+    shown++;
+  }
+  std::fflush(out);
+  return kExitDone;
+}
+
+}  // namespace lumora
