@@ -1,7 +1,10 @@
 #pragma once
-// The frame clock. Clock values are milliseconds masked to 31 bits and are
-// always compared as signed 32-bit numbers, so that a clock that wraps past
-// 0x7FFFFFFF still orders correctly for intervals below 2^30 ms.
+// The frame clock. Clock values are milliseconds masked to 31 bits. They
+// are compared through their difference taken modulo 2^31 and read as a
+// signed 31-bit number, so the order stays right across the wrap from
+// 0x7FFFFFFF to 0 (every 24.8 days) for intervals below 2^30 ms. A plain
+// signed comparison of the masked values would see the clock jump back at
+// the wrap and wait 24.8 days for the next frame.
 #include <cstdint>
 
 namespace lumora {
@@ -10,9 +13,9 @@ constexpr int32_t kCaretPeriodMs = 400;
 
 inline int32_t maskClock(uint32_t raw) { return int32_t(raw & 0x7FFFFFFFu); }
 
-// a - b as a signed 32-bit difference (negative when a is earlier than b).
+// a - b modulo 2^31, sign-extended from bit 30 (negative when a is earlier).
 inline int32_t clockDifference(int32_t a, int32_t b) {
-  return int32_t(uint32_t(a) - uint32_t(b));
+  return int32_t((uint32_t(a) - uint32_t(b)) << 1) >> 1;
 }
 
 inline bool clockBefore(int32_t a, int32_t b) { return clockDifference(a, b) < 0; }

@@ -131,6 +131,8 @@ void advanceFrame(Timeline& t, int32_t delta, bool force) {
     return;
   }
   if (t.unloaded) return;
+  // A new frame of this timeline: the once-per-frame events may fire again.
+  t.firedEvents = 0;
   dispatchEvent(t, kClipEventEnterFrame);
   if (!t.playing && !force) return;
   int32_t target = t.currentFrame + delta;
@@ -259,8 +261,9 @@ void callFrame(Timeline& t, int32_t frame) {
 
 bool dispatchEvent(Timeline& t, uint32_t event, uint8_t keyCode, bool menu, bool deferred,
                    ActionList* queue) {
-  // 1. Once-per-frame events.
-  if (event == kClipEventEnterFrame) t.firedEvents = 0;
+  // 1. Once-per-frame events. The record is cleared by the frame advance
+  // rather than by every enterFrame, so a second enterFrame within one
+  // frame is ignored like the other once-per-frame events.
   if (event & kOncePerFrameEvents) {
     if (t.firedEvents & event) return false;
     t.firedEvents |= event;

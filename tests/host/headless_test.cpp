@@ -1,0 +1,154 @@
+// The lumora program run headless: exit statuses, one-line reasons, and
+// repeatable dumps.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/core/timeline_bytes.h"
+
+namespace lumora {
+namespace {
+
+using namespace testbytes;
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class HeadlessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("lumora-headless-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::string write(const std::string& name, const Bytes& bytes) {
+    fs::path path = dir / name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return path.string();
+  }
+
+  ProgramRun run(const std::string& args) {
+    fs::path out = dir / "out.txt", err = dir / "err.txt";
+    std::string command = std::string(LUMORA_BINARY_DIR) + "/lumora " + args + " >" +
+                          out.string() + " 2>" + err.string();
+    int raw = std::system(command.c_str());
+    ProgramRun r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = slurp(out);
+    r.err = slurp(err);
+    return r;
+  }
+
+  static std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  fs::path dir;
+};
+
+Bytes playableMovie() {
+  MovieSpec spec;
+  spec.frames = 3;
+  Bytes sprite = spriteTag(2, 2, cat(place2({.depth = 1, .id = 1, .tx = 20}), showFrame(),
+                                     place2({.depth = 1, .move = true, .tx = 40}), showFrame(),
+                                     endTag()));
+  return movie(spec, cat(shapeTag(1), sprite, place2({.depth = 1, .id = 2, .tx = 100}),
+                         showFrame(), place2({.depth = 2, .id = 1}), showFrame(), remove2(1),
+                         showFrame(), endTag()));
+}
+
+TEST_F(HeadlessTest, UsageErrors) {
+  EXPECT_EQ(run("--headless").status, 1);
+  EXPECT_EQ(run("--headless --frames").status, 1);
+  EXPECT_EQ(run("--headless --frames x movie.qmv").status, 1);
+  EXPECT_EQ(run("--headless --bogus movie.qmv").status, 1);
+}
+
+TEST_F(HeadlessTest, MovieProblemsExitWithStatusTwoAndOneLine) {
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    const char* reason;
+  };
+  MovieSpec spec;
+  spec.frames = 2;
+  Bytes corruptHeader = {uint8_t(T_SHOW_FRAME << 6 | 0x3F), 0, 0, 0, 0, 0x80};
+  Bytes notAMovie = {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0};
+  Bytes lengthOnly = movie(spec, cat(showFrame(), endTag()));
+  lengthOnly.resize(12);
+  Case cases[] = {
+      {"not-a-movie.qmv", notAMovie, "invalid file header"},
+      {"truncated.qmv", lengthOnly, "before its header"},
+      {"corrupt.qmv", movie(spec, cat(showFrame(), corruptHeader, endTag())), "corrupt movie"},
+  };
+  for (const Case& c : cases) {
+    ProgramRun r = run("--headless --frames 3 " + write(c.name, c.bytes));
+    EXPECT_EQ(r.status, 2) << c.name;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << ": " << r.err;
+  }
+  ProgramRun missing = run("--headless " + (dir / "missing.qmv").string());
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("not found"), std::string::npos);
+}
+
+TEST_F(HeadlessTest, MovieAboveTheSizeCeilingIsRefused) {
+  MovieSpec spec;
+  Bytes bytes = movie(spec, cat(showFrame(), endTag()));
+  bytes[4] = 0, bytes[5] = 0, bytes[6] = 0x20, bytes[7] = 0;  // declares 2 MB
+  ProgramRun r = run("--headless --max-movie-mb 1 " + write("big.qmv", bytes));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("too large"), std::string::npos) << r.err;
+}
+
+TEST_F(HeadlessTest, DumpIsRepeatableAndShowsEveryFrame) {
+  std::string path = write("play.qmv", playableMovie());
+  ProgramRun first = run("--headless --frames 4 --dump " + path);
+  ProgramRun second = run("--headless --frames 4 --dump " + path);
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.out, second.out);
+  const std::string cx = "cxform=[256 0 256 0 256 0 256 0] ratio=0 clip=0";
+  const std::string expected =
+      "frame 0\n"
+      "level 0 frame=0 background=FFFFFF\n"
+      "  depth=1 id=2 kind=sprite name=instance1 matrix=[1 0 0 1 100 0] " + cx + " frame=0\n"
+      "    depth=1 id=1 kind=shape name=- matrix=[1 0 0 1 20 0] " + cx + "\n"
+      "frame 1\n"
+      "level 0 frame=1 background=FFFFFF\n"
+      "  depth=1 id=2 kind=sprite name=instance1 matrix=[1 0 0 1 100 0] " + cx + " frame=1\n"
+      "    depth=1 id=1 kind=shape name=- matrix=[1 0 0 1 40 0] " + cx + "\n"
+      "  depth=2 id=1 kind=shape name=- matrix=[1 0 0 1 0 0] " + cx + "\n"
+      "frame 2\n"
+      "level 0 frame=2 background=FFFFFF\n"
+      "  depth=2 id=1 kind=shape name=- matrix=[1 0 0 1 0 0] " + cx + "\n"
+      "frame 3\n"
+      "level 0 frame=0 background=FFFFFF\n"
+      "  depth=1 id=2 kind=sprite name=instance2 matrix=[1 0 0 1 100 0] " + cx + " frame=0\n"
+      "    depth=1 id=1 kind=shape name=- matrix=[1 0 0 1 20 0] " + cx + "\n";
+  EXPECT_EQ(first.out, expected);
+}
+
+TEST_F(HeadlessTest, WithoutFramesPlaysOnePassAndWithoutHeadlessSaysSo) {
+  std::string path = write("play.qmv", playableMovie());
+  ProgramRun r = run("--dump " + path);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.err.find("headless"), std::string::npos);
+  EXPECT_NE(r.out.find("frame 2\n"), std::string::npos);
+  EXPECT_EQ(r.out.find("frame 3\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lumora
