@@ -35,7 +35,7 @@ int nextTag(Timeline& t, StreamCursor& c) {
   TagHeaderInfo info;
   int code = readTagHeader(c, t.movie->bytesPresent, &info);
   if (code == kTagCorrupt) {
-    t.movie->requestQuit(info.start, tagHeaderFaultText(info.fault));
+    t.movie->requestQuit(info.start, describeTagHeaderFault(info));
     return -2;
   }
   return code < 0 ? -1 : code;

@@ -5,6 +5,10 @@
 #include "core/tag_codes.h"
 #include "tests/core/movie_bytes.h"
 
+// Place2 is filled with designated initializers that name only what a test
+// needs; the rest keeps its defaults on purpose.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace lumora::testbytes {
 
 // An encoded matrix with a translation only (no scale, no rotation).
