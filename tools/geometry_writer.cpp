@@ -73,10 +73,10 @@ void writeColorTransform(BitWriter& w, const ColorTransform& cx, bool withAlpha)
 }
 
 void writeColor(BitWriter& w, const Rgba& color, bool withAlpha) {
-  w.u8(color.r);
-  w.u8(color.g);
-  w.u8(color.b);
-  if (withAlpha) w.u8(color.a);
+  w.u8(color.red);
+  w.u8(color.green);
+  w.u8(color.blue);
+  if (withAlpha) w.u8(color.alpha);
 }
 
 }  // namespace lumora::kit

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/geometry.h"
+#include "core/stream_cursor.h"
 #include "tools/bit_writer.h"
 
 namespace lumora::kit {
@@ -15,12 +16,6 @@ struct EncodedMatrix {
   Matrix m;
   bool hasScale = false;
   bool hasRotate = false;
-};
-
-// Straight red, green, blue, alpha bytes as the stream stores them.
-struct Rgba {
-  uint8_t r = 0, g = 0, b = 0, a = 255;
-  bool operator==(const Rgba&) const = default;
 };
 
 void writeRect(BitWriter& w, const Rect& rect);

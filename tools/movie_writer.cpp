@@ -7,15 +7,13 @@
 
 namespace lumora::kit {
 
-namespace {
-std::vector<uint8_t> deflateAll(const std::vector<uint8_t>& data) {
+std::vector<uint8_t> deflateBytes(const std::vector<uint8_t>& data) {
   uLongf size = compressBound(data.size());
   std::vector<uint8_t> out(size);
   if (compress2(out.data(), &size, data.data(), data.size(), Z_BEST_COMPRESSION) != Z_OK) return {};
   out.resize(size);
   return out;
 }
-}  // namespace
 
 std::vector<uint8_t> writeMovie(const MovieHeader& header, const std::vector<uint8_t>& tags) {
   BitWriter body;
@@ -30,7 +28,7 @@ std::vector<uint8_t> writeMovie(const MovieHeader& header, const std::vector<uin
   file.u8(static_cast<uint8_t>(header.version));
   file.u32(header.fileLength.value_or(static_cast<uint32_t>(8 + bodyBytes.size())));
   if (header.compressed) {
-    std::vector<uint8_t> packed = deflateAll(bodyBytes);
+    std::vector<uint8_t> packed = deflateBytes(bodyBytes);
     if (packed.empty()) return {};
     file.bytes(packed);
   } else {

@@ -21,6 +21,9 @@ struct MovieHeader {
   std::optional<uint32_t> fileLength;
 };
 
+// One zlib stream at the best compression; empty when zlib fails.
+std::vector<uint8_t> deflateBytes(const std::vector<uint8_t>& data);
+
 // `tags` is the complete tag list including its T_END. Returns an empty
 // vector only when compression fails.
 std::vector<uint8_t> writeMovie(const MovieHeader& header, const std::vector<uint8_t>& tags);

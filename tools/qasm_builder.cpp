@@ -259,7 +259,7 @@ std::optional<ColorTransform> QasmBuilder::cxformOptions(QasmArgs& args, bool wi
 
 Rgba QasmBuilder::color(const std::string& text, int line, bool withAlpha) {
   Rgba c = parseColor(text, line);
-  if (!withAlpha && c.a != 255) throw QasmFailure{line, "color " + text + " has alpha, which this tag cannot store"};
+  if (!withAlpha && c.alpha != 255) throw QasmFailure{line, "color " + text + " has alpha, which this tag cannot store"};
   return c;
 }
 

@@ -43,14 +43,18 @@ const ErrorCase kErrors[] = {
     {"button_sound 1 {\n  sound 0\n}\n", 1, "needs four sound lines"},
     {"raw 2000\n", 1, "out of range"},
     {"bytes 0\n", 1, "pairs of digits"},
+    {"lossless 1 \"missing.png\"\n", 1, "missing.png"},
+    {"lossless 1 \"checker.png\" format=6\n", 1, "out of range"},
+    {"jpeg2 1 \"checker.png\"\n", 1, "not a baseline JPEG"},
+    {"jpeg3 1 \"photo.jpg\" \"fade.png\"\n", 1, "the alpha image is 8x8, the JPEG 16x16"},
 };
 
 TEST(SourceErrorTest, ReportsFileLineAndReason) {
   for (const ErrorCase& c : kErrors) {
     std::vector<uint8_t> movie;
     AsmError error;
-    EXPECT_FALSE(assembleMovie(c.source, "bad.qasm", movie, error)) << c.source;
-    EXPECT_EQ(error.file, "bad.qasm");
+    EXPECT_FALSE(assembleMovie(c.source, LUMORA_SOURCE_DIR "/tests/fixtures/bad.qasm", movie, error)) << c.source;
+    EXPECT_EQ(error.file, LUMORA_SOURCE_DIR "/tests/fixtures/bad.qasm");
     EXPECT_EQ(error.line, c.line) << c.source << " -> " << error.reason;
     EXPECT_NE(error.reason.find(c.reason), std::string::npos)
         << c.source << " -> " << error.reason << " (wanted " << c.reason << ")";
