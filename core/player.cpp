@@ -245,8 +245,9 @@ void Player::tick(bool wait) {
   }
   // 8. The frame advance.
   frameTick(now, frames);
-  framesAdvancedLastTick_ = frames;
+  // A frame cut short by corrupt data is never shown; the next tick quits.
   if (quitRequested_) return;
+  framesAdvancedLastTick_ = frames;
   // 10. After the frames.
   services_->sendSharedObjectUpdates();
   services_->sendRemoteCalls();

@@ -152,3 +152,40 @@ TEST_F(HeadlessTest, WithoutFramesPlaysOnePassAndWithoutHeadlessSaysSo) {
 
 }  // namespace
 }  // namespace lumora
+
+namespace lumora {
+namespace {
+
+// Assembled fixtures against their expected dumps (tests/host/expected).
+struct FixtureCase {
+  const char* movie;
+  int frames;
+};
+
+class FixtureDumpTest : public HeadlessTest, public ::testing::WithParamInterface<FixtureCase> {};
+
+TEST_P(FixtureDumpTest, MatchesExpectedDump) {
+  const FixtureCase& c = GetParam();
+  std::string movie = std::string(LUMORA_BINARY_DIR) + "/fixtures/core/" + c.movie + ".qmv";
+  ProgramRun r = run("--headless --dump --frames " + std::to_string(c.frames) + " " + movie);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, slurp(std::string(LUMORA_SOURCE_DIR) + "/tests/host/expected/" + c.movie +
+                         ".dump"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Headless, FixtureDumpTest,
+                         ::testing::Values(FixtureCase{"nested_sprites", 7},
+                                           FixtureCase{"place_forms", 4}),
+                         [](const auto& info) { return std::string(info.param.movie); });
+
+TEST_F(HeadlessTest, CorruptTagEndsWithStatusTwoAfterTheLastGoodFrame) {
+  ProgramRun r = run("--headless --dump --frames 3 " + std::string(LUMORA_BINARY_DIR) +
+                     "/fixtures/core/corrupt_tag.qmv");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out.find("frame 1\n"), std::string::npos);
+  EXPECT_NE(r.out.find("frame 0\n"), std::string::npos);
+  EXPECT_EQ(r.err, "lumora: corrupt movie: long length 0x80000000 at offset 57\n");
+}
+
+}  // namespace
+}  // namespace lumora
