@@ -134,8 +134,10 @@ TEST(PlayerTest, CorruptDataQuitsAtTheNextTick) {
   // The whole file arrived at once, so the frame scan had nothing to read;
   // the timeline meets the bad header when it plays frame 1.
   EXPECT_FALSE(rig.player.quitRequested());
-  rig.nextFrame();
+  rig.host.now += 8;
+  rig.player.tick(true);
   EXPECT_TRUE(rig.player.quitRequested());
+  EXPECT_EQ(rig.player.framesAdvancedLastTick(), 0);  // the broken frame is not shown
   rig.host.now += 8;
   rig.player.tick(true);
   EXPECT_TRUE(rig.player.quitDone());
