@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/action_assembler_stand_in.h"
+#include "tools/action_assembler.h"
 
 namespace lumora::kit {
 

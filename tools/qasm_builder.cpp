@@ -268,7 +268,7 @@ std::vector<uint8_t> QasmBuilder::actionBlock(const QasmStatement& s) {
   std::vector<uint8_t> out;
   AsmError error;
   std::string text = source_.text(s.blockBegin, s.blockEnd);
-  if (!assembleActionsStandIn(text, file_, source_.lineNumber(s.blockBegin), header_.version, out, error))
+  if (!assembleActions(text, file_, source_.lineNumber(s.blockBegin), header_.version, out, error))
     throw QasmFailure{error.line, error.reason};
   return out;
 }
