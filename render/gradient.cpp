@@ -1,0 +1,142 @@
+#include "render/gradient.h"
+
+#include <algorithm>
+#include <new>
+
+#include "core/fixed.h"
+#include "core/matrix.h"
+#include "core/point.h"
+
+namespace lumora {
+namespace {
+
+struct SquaresTable {
+  int32_t entries[258];
+  SquaresTable() {
+    for (int i = 0; i < 258; ++i) entries[i] = std::min(i * i, 65535);
+  }
+};
+
+const SquaresTable& squares() {
+  static const SquaresTable table;
+  return table;
+}
+
+Matrix translationTimes256(Matrix m) {
+  m.tx = int32_t(uint32_t(m.tx) << 8);
+  m.ty = int32_t(uint32_t(m.ty) << 8);
+  return m;
+}
+
+PaintColor rampColor(const uint8_t* bgra) {
+  PaintColor c{bgra[0], bgra[1], bgra[2], bgra[3]};
+  if (c.alpha == 0) return PaintColor{};
+  return premultiply(c);
+}
+
+}  // namespace
+
+void buildRampEntries(const GradientRecord* records, int count, PaintColor* entries) {
+  if (count <= 0) {
+    std::fill(entries, entries + kGradientRampSize, PaintColor{});
+    return;
+  }
+  auto channels = [](const RgbaColor& c, int* out) {
+    out[0] = c.blue, out[1] = c.green, out[2] = c.red, out[3] = c.alpha;
+  };
+  int prevRatio = 0, nextRatio = records[0].ratio, nextRecord = 0;
+  int prev[4], next[4];
+  channels(records[0].color, prev);
+  channels(records[0].color, next);
+  for (int i = 0; i < kGradientRampSize; ++i) {
+    while (i > nextRatio) {
+      prevRatio = nextRatio;
+      std::copy(next, next + 4, prev);
+      if (++nextRecord < count) {
+        nextRatio = records[nextRecord].ratio;
+        channels(records[nextRecord].color, next);
+      } else {
+        nextRatio = 256;
+      }
+    }
+    int a = nextRatio - i, b = i - prevRatio;
+    uint8_t bgra[4];
+    for (int ch = 0; ch < 4; ++ch)
+      bgra[ch] = uint8_t(a + b < 1 ? prev[ch] : (next[ch] * b + prev[ch] * a) / (a + b));
+    entries[i] = rampColor(bgra);
+  }
+}
+
+bool buildGradientRamp(PaintStyle& style) {
+  releaseStyleData(style);
+  int count = std::min<int>(style.gradientCount, kMaxGradientRecords);
+  if (count == 0) return false;
+  style.ramp = new (std::nothrow) GradientRamp;
+  if (!style.ramp) return false;
+  buildRampEntries(style.gradient, count, style.ramp->entries);
+  return true;
+}
+
+void prepareGradientMatrix(PaintStyle& style, const Matrix& device, int shift, int movieVersion) {
+  Matrix fill = translationTimes256(style.fillMatrix);
+  Matrix dev = translationTimes256(device);
+  int f = 1 << shift;
+  Matrix paint = movieVersion >= 7 ? scaleDownDeviceMatrix(concatenate(fill, dev), f)
+                                   : concatenate(fill, scaleDownDeviceMatrix(dev, f));
+  style.inversePaint = invert(paint);
+}
+
+int linearGradientIndex(int32_t gx) { return std::clamp((gx >> 15) + 128, 0, 256); }
+
+int radialGradientIndex(int32_t gx, int32_t gy) { return std::min(vectorLength(gx, gy) >> 14, 256); }
+
+void radialGradientIndexes(int32_t gx, int32_t gy, int32_t stepX, int32_t stepY, int count,
+                           uint16_t* indexes) {
+  if (count <= 0) return;
+  const int32_t* table = squares().entries;
+  int index = radialGradientIndex(gx, gy);
+  int change = 0;
+  indexes[0] = uint16_t(index);
+  for (int i = 1; i < count; ++i) {
+    gx = int32_t(uint32_t(gx) + uint32_t(stepX));
+    gy = int32_t(uint32_t(gy) + uint32_t(stepY));
+    int64_t u = gx >> 14, v = gy >> 14;
+    int64_t s = u * u + v * v;
+    int previous = index;
+    index = std::clamp(previous + change, 0, 256);
+    while (s < table[index]) --index;
+    while (index <= 255 && s > table[index + 1]) ++index;
+    change = index - previous;
+    indexes[i] = uint16_t(index);
+  }
+}
+
+void gradientRun(const PaintStyle& style, int x0, int y, int count, PaintColor* out) {
+  const Matrix& m = style.inversePaint;
+  Point g = transformPoint(m, Point{x0 * 256, y * 256});
+  int32_t stepX = m.a >> 8, stepY = m.b >> 8;
+  const PaintColor* ramp = style.ramp->entries;
+  if (style.gradientType == kRadialGradient) {
+    uint16_t indexes[256];
+    for (int done = 0; done < count; done += 256) {
+      int n = std::min(256, count - done);
+      radialGradientIndexes(g.x, g.y, stepX, stepY, n, indexes);
+      for (int i = 0; i < n; ++i) out[done + i] = ramp[indexes[i]];
+      g.x = int32_t(uint32_t(g.x) + uint32_t(stepX) * uint32_t(n));
+      g.y = int32_t(uint32_t(g.y) + uint32_t(stepY) * uint32_t(n));
+    }
+    return;
+  }
+  for (int i = 0; i < count; ++i) {
+    out[i] = ramp[linearGradientIndex(g.x)];
+    g.x = int32_t(uint32_t(g.x) + uint32_t(stepX));
+  }
+}
+
+PaintColor gradientColorAt(const PaintStyle& style, int x, int y) {
+  Point g = transformPoint(style.inversePaint, Point{x * 256, y * 256});
+  int index = style.gradientType == kRadialGradient ? radialGradientIndex(g.x, g.y) : linearGradientIndex(g.x);
+  return style.ramp->entries[index];
+}
+
+}  // namespace lumora

@@ -1,0 +1,37 @@
+#pragma once
+// Linear and radial gradient fills: the 257-entry color ramp, the inverse
+// paint matrix from device pixels to gradient space, and the ramp index of
+// each pixel.
+#include <cstdint>
+
+#include "core/geometry.h"
+#include "render/paint_style.h"
+
+namespace lumora {
+
+// The ramp entries of `count` records (ratios ascending), premultiplied.
+void buildRampEntries(const GradientRecord* records, int count, PaintColor* entries);
+
+// Fills the style's ramp from its records; false (and no ramp, so the style
+// paints its fallback color) when there are no records or no memory.
+bool buildGradientRamp(PaintStyle& style);
+
+// The paint matrix for a device matrix in sub-pixels at anti-aliasing shift
+// `shift`, by the version of the movie that defined the shape, then its
+// inverse into the style.
+void prepareGradientMatrix(PaintStyle& style, const Matrix& device, int shift, int movieVersion);
+
+// Gradient space is 256 times the fill's twips; the ramp spans -16384..16384.
+int linearGradientIndex(int32_t gx);
+int radialGradientIndex(int32_t gx, int32_t gy);
+
+// Radial indexes along a row: the first from the vector length, each next
+// one found from the previous index and its change through a table of
+// squares.
+void radialGradientIndexes(int32_t gx, int32_t gy, int32_t stepX, int32_t stepY, int count,
+                           uint16_t* indexes);
+
+void gradientRun(const PaintStyle& style, int x0, int y, int count, PaintColor* out);
+PaintColor gradientColorAt(const PaintStyle& style, int x, int y);
+
+}  // namespace lumora

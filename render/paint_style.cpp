@@ -1,0 +1,28 @@
+#include "render/paint_style.h"
+
+#include <cstdlib>
+
+namespace lumora {
+
+PaintStyle* clipChainEnd() {
+  static PaintStyle end = [] {
+    PaintStyle s;
+    s.kind = PaintKind::Mask;
+    s.state = 1;
+    return s;
+  }();
+  return &end;
+}
+
+void setSolid(PaintStyle& style, RgbaColor color) {
+  style.kind = PaintKind::Solid;
+  style.color = premultiply(PaintColor{color.blue, color.green, color.red, color.alpha});
+  style.transparent = color.alpha < 255;
+}
+
+void releaseStyleData(PaintStyle& style) {
+  delete style.ramp;
+  style.ramp = nullptr;
+}
+
+}  // namespace lumora

@@ -1,0 +1,76 @@
+#pragma once
+// The render-side style of one fill or line of one instance. Shapes, strokes,
+// text and drawings make them; the rasterizer orders them by `orderKey` and
+// switches them on and off as edges are crossed; the painter fills runs with
+// them. Colors inside are premultiplied.
+#include <cstdint>
+
+#include "core/geometry.h"
+#include "core/paint_color.h"
+
+namespace lumora {
+
+enum class PaintKind : uint8_t { Solid, Gradient, Bitmap, Mask };
+
+enum GradientType : uint8_t {
+  kLinearGradient = 0x10,
+  kRadialGradient = 0x12,
+};
+
+constexpr int kMaxGradientRecords = 8;
+constexpr int kGradientRampSize = 257;
+
+struct GradientRecord {
+  uint8_t ratio = 0;
+  RgbaColor color;
+};
+
+struct GradientRamp {
+  PaintColor entries[kGradientRampSize];
+};
+
+struct PaintStyle {
+  PaintKind kind = PaintKind::Solid;
+  bool transparent = false;
+  uint8_t highlight = 0;  // 0 normal, 1..3 highlighted
+  // On flag for the two-sided and even-odd rules, winding count for non-zero.
+  int8_t state = 0;
+  // Layer counter in the upper 16 bits, the style's key within its object below.
+  uint32_t orderKey = 0;
+  // Null for ordinary styles. Styles under a mask link to the mask's style,
+  // whose own link is its parent mask or `clipChainEnd()`.
+  PaintStyle* clipLink = nullptr;
+  PaintStyle* activeNext = nullptr;  // the raster's active-style list
+  PaintStyle* listNext = nullptr;    // the owning instance's style list
+
+  // Solid color; the fallback for gradients and bitmaps.
+  PaintColor color;
+
+  // Gradients: the fill as defined, and what preparing derives from it.
+  uint8_t gradientType = kLinearGradient;
+  uint8_t gradientCount = 0;
+  GradientRecord gradient[kMaxGradientRecords];
+  Matrix fillMatrix;
+  Matrix inversePaint;  // device pixels x256 to gradient space x256
+  GradientRamp* ramp = nullptr;  // owned; null paints the fallback color
+
+  // Per-pixel evaluation cache used while resolving anti-aliased rows.
+  int32_t cachedX = INT32_MIN;
+  int32_t cachedY = INT32_MIN;
+  PaintColor cachedColor;
+
+  bool isOpaque() const { return !transparent; }
+  bool isSolid() const { return !paintsPattern(); }
+  bool paintsPattern() const { return kind == PaintKind::Gradient && ramp != nullptr; }
+};
+
+// The mark at the end of every mask's clip chain: always on.
+PaintStyle* clipChainEnd();
+
+// A solid style from straight (not premultiplied) color bytes.
+void setSolid(PaintStyle& style, RgbaColor color);
+
+// Frees what a style owns (its ramp). The style itself stays usable as solid.
+void releaseStyleData(PaintStyle& style);
+
+}  // namespace lumora
