@@ -1,7 +1,5 @@
 #include "script/action_reader.h"
 
-#include <cstring>
-
 #include "script/opcode_table.h"
 
 namespace lumora {
@@ -27,52 +25,11 @@ ActionStep ActionReader::next(ActionRecord& record) {
   return step;
 }
 
-uint8_t PayloadCursor::u8() {
-  if (remaining() < 1) {
-    failed_ = true;
-    return 0;
-  }
-  return data_[position_++];
-}
-
-uint16_t PayloadCursor::u16() {
-  if (remaining() < 2) {
-    failed_ = true;
-    position_ = size_;
-    return 0;
-  }
-  uint16_t value = data_[position_] | data_[position_ + 1] << 8;
-  position_ += 2;
-  return value;
-}
-
-uint32_t PayloadCursor::u32() {
-  if (remaining() < 4) {
-    failed_ = true;
-    position_ = size_;
-    return 0;
-  }
-  const uint8_t* p = data_ + position_;
-  position_ += 4;
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 std::string_view PayloadCursor::string() {
-  if (remaining() == 0) {
-    failed_ = true;
-    return {};
-  }
-  const uint8_t* start = data_ + position_;
-  const void* nul = std::memchr(start, 0, remaining());
-  if (!nul) {
-    failed_ = true;
-    std::string_view rest(reinterpret_cast<const char*>(start), remaining());
-    position_ = size_;
-    return rest;
-  }
-  size_t length = static_cast<const uint8_t*>(nul) - start;
-  position_ += length + 1;
-  return std::string_view(reinterpret_cast<const char*>(start), length);
+  int32_t start = stream_.position;
+  const char* text = stream_.readString();
+  if (!text) return {};
+  return std::string_view(text, static_cast<size_t>(stream_.position - 1 - start));
 }
 
 }  // namespace lumora

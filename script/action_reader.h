@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/stream_cursor.h"
+
 namespace lumora {
 
 struct ActionRecord {
@@ -53,32 +55,31 @@ class ActionReader {
   size_t position_ = 0;
 };
 
-// Little-endian fields and NUL-terminated strings of one payload.
+// Little-endian fields and NUL-terminated strings of one payload: the core's
+// stream cursor confined to the payload, so a record can never read into the
+// next one.
 class PayloadCursor {
  public:
-  PayloadCursor(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  PayloadCursor(const uint8_t* data, size_t size) : stream_(data, static_cast<int32_t>(size)) {}
   PayloadCursor(const uint8_t* buffer, const ActionRecord& record)
-      : data_(buffer + record.payloadOffset), size_(record.payloadSize) {}
+      : PayloadCursor(buffer + record.payloadOffset, record.payloadSize) {}
 
-  uint8_t u8();
-  uint16_t u16();
-  int16_t s16() { return static_cast<int16_t>(u16()); }
-  uint32_t u32();
+  uint8_t u8() { return stream_.readU8(); }
+  uint16_t u16() { return stream_.readU16(); }
+  int16_t s16() { return stream_.readS16(); }
+  uint32_t u32() { return stream_.readU32(); }
   int32_t s32() { return static_cast<int32_t>(u32()); }
   // The bytes up to the terminator, which is consumed. Without a terminator
-  // the rest of the payload is returned and the cursor fails.
+  // the cursor fails, moves to the end and returns an empty view.
   std::string_view string();
 
-  size_t position() const { return position_; }
-  size_t remaining() const { return size_ - position_; }
-  bool atEnd() const { return position_ == size_; }
-  bool failed() const { return failed_; }
+  size_t position() const { return static_cast<size_t>(stream_.position); }
+  size_t remaining() const { return static_cast<size_t>(stream_.end() - stream_.position); }
+  bool atEnd() const { return stream_.position >= stream_.end(); }
+  bool failed() const { return stream_.error; }
 
  private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t position_ = 0;
-  bool failed_ = false;
+  StreamCursor stream_;
 };
 
 }  // namespace lumora

@@ -60,8 +60,9 @@ TEST(PayloadCursor, ShortReadsFailWithoutReadingOn) {
   EXPECT_TRUE(c.atEnd());
 
   PayloadCursor s(bytes + 2, 2);  // "AB" without its terminator
-  EXPECT_EQ(s.string(), "AB");
+  EXPECT_EQ(s.string(), "");
   EXPECT_TRUE(s.failed());
+  EXPECT_TRUE(s.atEnd());
 
   PayloadCursor e(nullptr, 0);
   EXPECT_EQ(e.string(), "");
