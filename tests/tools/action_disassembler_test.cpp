@@ -250,5 +250,85 @@ TEST(ActionDisassembler, RandomBytesRoundTrip) {
   }
 }
 
+
+// Random well-formed sources with nested blocks and labels: the dump
+// reassembles to the same bytes and prints the same text again.
+class SourceGenerator {
+ public:
+  explicit SourceGenerator(uint32_t seed) : random_(seed) {}
+
+  std::string program() {
+    text_.clear();
+    labelsDefined_ = 0;
+    block(0);
+    while (labelsDefined_ < kLabels) text_ += "x" + std::to_string(labelsDefined_++) + ":\n";
+    return text_;
+  }
+
+ private:
+  static constexpr int kLabels = 4;
+
+  uint32_t pick(uint32_t n) { return random_() % n; }
+
+  void block(int depth) {
+    int lines = static_cast<int>(pick(6));
+    for (int i = 0; i < lines; ++i) {
+      if (labelsDefined_ < kLabels && pick(4) == 0) text_ += "x" + std::to_string(labelsDefined_++) + ":\n";
+      uint32_t kind = pick(depth < 4 ? 10 : 7);
+      switch (kind) {
+        case 0: text_ += "push int " + std::to_string(static_cast<int32_t>(random_())) + ", \"s\", r2, double 0.5\n"; break;
+        case 1: text_ += std::string(pick(2) ? "jump" : "if") + " x" + std::to_string(pick(kLabels)) + "\n"; break;
+        case 2: text_ += "goto_frame " + std::to_string(pick(65536)) + "\n"; break;
+        case 3: text_ += "constant_pool \"a\", \"\"\n"; break;
+        case 4: text_ += "get_url_dynamic post, clip\n"; break;
+        case 5: text_ += "goto_frame_dynamic play, bias " + std::to_string(pick(9)) + "\n"; break;
+        case 6: text_ += pick(2) && depth > 0 ? "end\n" : "add_typed\n"; break;  // a top-level end would end the list
+        case 7:
+          text_ += pick(2) ? "define_function \"f\", \"a\" {\n"
+                           : "define_function2 \"g\", registers 3, flags this|super, \"p\" r1 {\n";
+          block(depth + 1);
+          text_ += "}\n";
+          break;
+        case 8:
+          text_ += "with {\n";
+          block(depth + 1);
+          text_ += "}\n";
+          break;
+        default:
+          text_ += pick(2) ? "try r1 {\n" : "try \"e\" {\n";
+          block(depth + 1);
+          if (pick(2)) {
+            text_ += "} catch {\n";
+            block(depth + 1);
+          }
+          if (pick(2)) {
+            text_ += "} finally {\n";
+            block(depth + 1);
+          }
+          text_ += "}\n";
+          break;
+      }
+    }
+  }
+
+  std::mt19937 random_;
+  std::string text_;
+  int labelsDefined_ = 0;
+};
+
+TEST(ActionDisassembler, RandomSourcesRoundTrip) {
+  SourceGenerator generator(777);
+  for (int round = 0; round < 500; ++round) {
+    std::string source = generator.program();
+    std::vector<uint8_t> bytes = assemble(source);
+    size_t consumed = 0;
+    std::string text = disassemble(bytes, consumed);
+    EXPECT_EQ(text.find(".bytes"), std::string::npos) << source << "\n" << text;
+    std::vector<uint8_t> again = assemble(text);
+    ASSERT_EQ(toHex(again), toHex(bytes)) << source << "\n" << text;
+    EXPECT_EQ(disassemble(again, consumed), text);
+  }
+}
+
 }  // namespace
 }  // namespace lumora::kit
