@@ -85,7 +85,7 @@ void ScriptObject::setNative(std::unique_ptr<NativeData> data) { native_ = std::
 PropertyRecord* ScriptObject::findOwn(Atom* name, int version) const {
   if (!name) return nullptr;
   const bool exact = version >= 7;
-  if (cacheRecord_ && cacheName_ == name && cacheExact_ == exact) return cacheRecord_;
+  if (cacheRecord_ && cacheName_.get() == name && cacheExact_ == exact) return cacheRecord_;
   auto it = table_.find(name->folded());
   if (it == table_.end()) return nullptr;
   PropertyRecord* r = it->second;
@@ -93,7 +93,7 @@ PropertyRecord* ScriptObject::findOwn(Atom* name, int version) const {
     while (r && r->name.get() != name) r = r->nextSameFold;
     if (!r) return nullptr;
   }
-  cacheName_ = name;
+  cacheName_ = AtomRef(name);
   cacheExact_ = exact;
   cacheRecord_ = r;
   return r;
@@ -138,7 +138,7 @@ void ScriptObject::unlinkRecord(PropertyRecord* r) {
   }
   if (cacheRecord_ == r) {
     cacheRecord_ = nullptr;
-    cacheName_ = nullptr;
+    cacheName_ = AtomRef();
   }
   if (resolveRecord_ == r) resolveRecord_ = nullptr;
   if (protoRecord_ == r) protoRecord_ = nullptr;

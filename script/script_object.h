@@ -160,7 +160,7 @@ class ScriptObject {
   PropertyRecord* first_ = nullptr;
   PropertyRecord* last_ = nullptr;
   size_t recordCount_ = 0;
-  mutable Atom* cacheName_ = nullptr;
+  mutable AtomRef cacheName_;  // held: a freed atom's address may be reused
   mutable PropertyRecord* cacheRecord_ = nullptr;
   mutable bool cacheExact_ = false;
 
