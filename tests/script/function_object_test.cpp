@@ -250,11 +250,9 @@ TEST(FunctionObjectTest, SuperCallsReachTheMethodOneLevelUp) {
   ScriptEnv env(7);
   ScriptValue baseProto = env.obj();
   env.put(baseProto, "describe", env.native([](NativeCallRecord& call) { call.result = call.thisValue; }));
-  ScriptValue derivedProto = env.obj();
-  derivedProto.asObject()->setPrototype(env.rt, baseProto);
+  ScriptValue derivedProto = env.inheriting(baseProto);
   env.put(derivedProto, "describe", env.returning(env.str("derived")));
-  ScriptValue self = env.obj();
-  self.asObject()->setPrototype(env.rt, derivedProto);
+  ScriptValue self = env.inheriting(derivedProto);
 
   ScriptValue superRef = ScriptValue::object(makeSuperReference(env.rt, self, baseProto.asObject()));
   ScriptValue result;

@@ -77,8 +77,7 @@ TEST(ScriptObjectTest, VersionVisibilityBits) {
     for (int version = 4; version <= 7; ++version) {
       ScriptEnv env(version, /*inFunction=*/true);
       ScriptValue proto = env.obj();
-      ScriptValue o = env.obj();
-      o.asObject()->setPrototype(env.rt, proto);
+      ScriptValue o = env.inheriting(proto);
       env.put(proto, "m", ScriptValue::number(1));
       o.asObject()->define(env.rt, A("m"), ScriptValue::number(2), c.bits);
       double expected = c.seen[version - 4] ? 2 : 1;  // hidden: the search goes on up the chain
@@ -105,10 +104,8 @@ TEST(ScriptObjectTest, PrototypeChainsAndTheirLimit) {
   ScriptEnv env(7);
   ScriptValue base = env.obj();
   env.put(base, "greeting", env.str("hi"));
-  ScriptValue mid = env.obj();
-  mid.asObject()->setPrototype(env.rt, base);
-  ScriptValue leaf = env.obj();
-  leaf.asObject()->setPrototype(env.rt, mid);
+  ScriptValue mid = env.inheriting(base);
+  ScriptValue leaf = env.inheriting(mid);
   EXPECT_EQ(env.text(env.get(leaf, "greeting")), "hi");
   EXPECT_TRUE(base.asObject()->isPrototypeOf(env.rt, leaf));
   EXPECT_FALSE(leaf.asObject()->isPrototypeOf(env.rt, base));
@@ -121,8 +118,7 @@ TEST(ScriptObjectTest, PrototypeChainsAndTheirLimit) {
   // A 300-deep chain stops all scripts on the first failed lookup.
   ScriptValue chain = env.obj();
   for (int i = 0; i < 300; ++i) {
-    ScriptValue next = env.obj();
-    next.asObject()->setPrototype(env.rt, chain);
+    ScriptValue next = env.inheriting(chain);
     chain = next;
   }
   EXPECT_EQ(env.text(env.get(chain, "valueOf")), "undefined");
@@ -155,8 +151,7 @@ TEST(ScriptObjectTest, GettersRunWithTheObjectReadAndSettersCreateNothing) {
     lastSetValue = call.args[0];
   });
   ASSERT_TRUE(proto.asObject()->addProperty(env.rt, A("prop"), getter, setter));
-  ScriptValue instance = env.obj();
-  instance.asObject()->setPrototype(env.rt, proto);
+  ScriptValue instance = env.inheriting(proto);
   env.put(instance, "tag", env.str("instance"));
   EXPECT_EQ(env.text(env.get(instance, "prop")), "instance");
 
@@ -199,8 +194,7 @@ TEST(ScriptObjectTest, WatchersSeeAndMayReplaceAssignments) {
   ScriptEnv env(7);
   ScriptValue proto = env.obj();
   env.put(proto, "x", ScriptValue::number(10));
-  ScriptValue o = env.obj();
-  o.asObject()->setPrototype(env.rt, proto);
+  ScriptValue o = env.inheriting(proto);
   std::vector<std::string> seen;
   ScriptValue passThrough = env.native([&](NativeCallRecord& call) {
     seen.push_back(toText(call.rt, call.args[0]) + ":" + toText(call.rt, call.args[1]) + "->" +
@@ -234,8 +228,7 @@ TEST(ScriptObjectTest, ResolveAnswersMissingNames) {
     call.result = ScriptValue::string(ScriptString::make(toText(call.rt, call.args[0]) + "!", 7));
   });
   env.put(proto, "__resolve", exclaim);
-  ScriptValue o = env.obj();
-  o.asObject()->setPrototype(env.rt, proto);
+  ScriptValue o = env.inheriting(proto);
   env.put(o, "real", ScriptValue::number(1));
   EXPECT_EQ(env.text(env.get(o, "x")), "x!");
   EXPECT_EQ(env.get(o, "real").asNumber(), 1);
@@ -249,8 +242,7 @@ TEST(ScriptObjectTest, EnumerationOrderAndShadowing) {
   env.put(proto, "a", ScriptValue::number(1));
   env.put(proto, "b", ScriptValue::number(1));
   env.put(proto, "c", ScriptValue::number(1));
-  ScriptValue o = env.obj();
-  o.asObject()->setPrototype(env.rt, proto);
+  ScriptValue o = env.inheriting(proto);
   env.put(o, "z", ScriptValue::number(1));
   env.put(o, "b", ScriptValue::number(2));
   o.asObject()->define(env.rt, A("c"), ScriptValue::number(2), kDontEnum);  // does not hide proto's c
@@ -278,8 +270,7 @@ TEST(ScriptObjectTest, DeletingTheProtoLinkCutsTheChain) {
   ScriptEnv env(7);
   ScriptValue proto = env.obj();
   env.put(proto, "p", ScriptValue::number(1));
-  ScriptValue o = env.obj();
-  o.asObject()->setPrototype(env.rt, proto);
+  ScriptValue o = env.inheriting(proto);
   EXPECT_EQ(env.get(o, "p").asNumber(), 1);
   EXPECT_TRUE(o.asObject()->remove(env.rt, A("__proto__")));
   EXPECT_TRUE(env.get(o, "p").isUndefined());

@@ -22,6 +22,12 @@ struct ScriptEnv {
   ScriptValue str(std::string_view s) { return ScriptValue::string(ScriptString::make(s, rt.version())); }
   static ScriptValue num(double d) { return ScriptValue::number(d); }
   ScriptValue obj() { return ScriptValue::object(newObject(rt, Atom::intern("Object").get())); }
+  // A plain object whose __proto__ is proto.
+  ScriptValue inheriting(const ScriptValue& proto) {
+    ScriptValue o = obj();
+    o.asObject()->setPrototype(rt, proto);
+    return o;
+  }
   ScriptValue native(NativeDispatcher fn) { return ScriptValue::object(makeNativeFunction(rt, std::move(fn))); }
   // A function that always returns the value.
   ScriptValue returning(ScriptValue v) {
