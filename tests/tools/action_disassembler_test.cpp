@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 
 #include "script/opcode_table.h"
 #include "tests/tools/action_test_util.h"
 #include "tools/action_assembler.h"
+#include "tools/action_syntax.h"
 
 namespace lumora::kit {
 namespace {
@@ -327,6 +329,47 @@ TEST(ActionDisassembler, RandomSourcesRoundTrip) {
     std::vector<uint8_t> again = assemble(text);
     ASSERT_EQ(toHex(again), toHex(bytes)) << source << "\n" << text;
     EXPECT_EQ(disassemble(again, consumed), text);
+  }
+}
+
+}  // namespace
+}  // namespace lumora::kit
+
+namespace lumora::kit {
+namespace {
+
+// The every-opcode fixture holds each opcode of the table, and its dump
+// reassembles to the same bytes.
+TEST(ActionDisassembler, EveryOpcodeFixture) {
+  std::FILE* file = std::fopen(LUMORA_SOURCE_DIR "/tests/fixtures/script/every_opcode.qasm", "rb");
+  ASSERT_NE(file, nullptr);
+  std::string source;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) source.append(buffer, n);
+  std::fclose(file);
+  size_t begin = source.find("do_action {\n");
+  size_t end = source.find("\n}\n", begin);
+  ASSERT_NE(begin, std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  std::string actions = source.substr(begin + 12, end + 1 - (begin + 12));
+
+  std::vector<uint8_t> bytes = assemble(actions);
+  size_t consumed = 0;
+  std::string text = disassemble(bytes, consumed);
+  EXPECT_EQ(consumed, bytes.size());
+  EXPECT_EQ(toHex(assemble(text)), toHex(bytes));
+  std::string lines = "\n" + text;
+  for (size_t i = 0; i < lines.size(); ++i)  // drop the indentation
+    if (lines[i] == '\n') {
+      size_t j = lines.find_first_not_of(' ', i + 1);
+      if (j != std::string::npos) lines.erase(i + 1, j - i - 1);
+    }
+  for (const OpcodeInfo* info = opcodeTableBegin(); info != opcodeTableEnd(); ++info) {
+    if (info->code == A_END) continue;  // the terminator, never printed at the top
+    std::string mnemonic = actionMnemonic(*info);
+    bool found = lines.find("\n" + mnemonic + "\n") != std::string::npos ||
+                 lines.find("\n" + mnemonic + " ") != std::string::npos;
+    EXPECT_TRUE(found) << mnemonic;
   }
 }
 
