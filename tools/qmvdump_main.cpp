@@ -1,4 +1,5 @@
-// qmvdump MOVIE: lists a movie's header, tags and frames.
+// qmvdump [--asm] MOVIE: lists a movie's header, tags and frames; with
+// --asm prints it as .qasm source that assembles back to the same bytes.
 // Exit status: 0 listed, 1 usage error, 2 missing, unreadable, invalid or
 // corrupt movie (with a one-line reason on stderr).
 #include <cerrno>
@@ -8,15 +9,18 @@
 #include <vector>
 
 #include "tools/movie_listing.h"
+#include "tools/qasm_disassembler.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2 || argv[1][0] == '-') {
-    std::fprintf(stderr, "usage: qmvdump MOVIE\n");
+  const bool asQasm = argc == 3 && std::strcmp(argv[1], "--asm") == 0;
+  const char* path = argv[argc - 1];
+  if ((argc != 2 && !asQasm) || path[0] == '-') {
+    std::fprintf(stderr, "usage: qmvdump [--asm] MOVIE\n");
     return 1;
   }
-  std::FILE* file = std::fopen(argv[1], "rb");
+  std::FILE* file = std::fopen(path, "rb");
   if (!file) {
-    std::fprintf(stderr, "qmvdump: cannot open %s: %s\n", argv[1], std::strerror(errno));
+    std::fprintf(stderr, "qmvdump: cannot open %s: %s\n", path, std::strerror(errno));
     return 2;
   }
   std::vector<uint8_t> bytes;
@@ -27,10 +31,19 @@ int main(int argc, char** argv) {
   const int readError = errno;
   std::fclose(file);
   if (failed) {
-    std::fprintf(stderr, "qmvdump: cannot read %s: %s\n", argv[1], std::strerror(readError));
+    std::fprintf(stderr, "qmvdump: cannot read %s: %s\n", path, std::strerror(readError));
     return 2;
   }
   std::string reason;
+  if (asQasm) {
+    std::string text;
+    if (!lumora::kit::disassembleMovie(bytes.data(), bytes.size(), text, reason)) {
+      std::fprintf(stderr, "qmvdump: %s\n", reason.c_str());
+      return 2;
+    }
+    std::cout << text;
+    return 0;
+  }
   const int status = lumora::listMovie(bytes.data(), bytes.size(), std::cout, &reason);
   std::cout.flush();
   if (status != lumora::kListingOk) {
