@@ -2,6 +2,14 @@
 // (instructions, raw byte runs and blocks with their parts), then names the
 // branch targets and prints.
 //
+// Every node lies on one chain: the records read one after another from
+// offset 0 (A_END counted as a one-byte record), because a block's parts are
+// simply the records that follow its header. So a block can be shown as a
+// block exactly when each of its parts ends where a record of the chain
+// starts, inside the enclosing part; that is one lookup per part, which keeps
+// decoding linear whatever the nesting (trying nested decodes instead is
+// exponential on chains of blocks that all overrun by one byte).
+//
 // Round-trip rule: a node is printed in instruction form only when that form
 // assembles to exactly its bytes. Anything else (an unlisted code, a payload
 // with trailing or missing bytes, a block whose size does not end on a record
@@ -60,9 +68,12 @@ class Disassembler {
   void line(int depth, const std::string& text);
   void labelAt(size_t offset, int depth);
 
+  void markChain();
+
   const uint8_t* data_;
   size_t size_;
   int version_;
+  std::vector<bool> onChain_;  // offsets where a record of the chain starts
   DisassemblyLimits limits_;
   size_t topEnd_ = 0;     // offset of the final A_END, or the buffer size
   size_t consumed_ = 0;
@@ -84,6 +95,18 @@ Node rawNode(size_t from, size_t to) {
 bool isBlockPayload(ActionPayload payload) {
   return payload == ActionPayload::Function || payload == ActionPayload::Function2 ||
          payload == ActionPayload::With || payload == ActionPayload::Try;
+}
+
+void Disassembler::markChain() {
+  onChain_.assign(size_ + 1, false);
+  size_t offset = 0;
+  for (;;) {
+    onChain_[offset] = true;
+    ActionRecord record;
+    ActionStep step = readActionRecord(data_, size_, offset, record);
+    if (step == ActionStep::Truncated || offset >= size_) return;
+    offset = step == ActionStep::End ? offset + 1 : record.end();
+  }
 }
 
 void Disassembler::decodeTop(std::vector<Node>& nodes) {
@@ -108,6 +131,8 @@ void Disassembler::decodeTop(std::vector<Node>& nodes) {
   }
 }
 
+// The part's end is on the chain (checked by decodeBlock), so every record
+// read here ends inside it.
 bool Disassembler::decodePart(size_t start, size_t limit, int depth, std::vector<Node>& nodes) {
   size_t offset = start;
   while (offset < limit) {
@@ -174,7 +199,11 @@ bool Disassembler::decodeBlock(Node& node, size_t limit, int depth) {
   }
   size_t start = record.end();
   for (size_t size : sizes) {
-    if (size > limit - start) return false;
+    if (size > limit - start || !onChain_[start + size]) return false;
+    start += size;
+  }
+  start = record.end();
+  for (size_t size : sizes) {
     node.parts.emplace_back();
     if (!decodePart(start, start + size, depth + 1, node.parts.back())) return false;
     start += size;
@@ -414,6 +443,7 @@ void Disassembler::print(const std::vector<Node>& nodes, int depth) {
 std::string Disassembler::run(int indent, size_t& consumed) {
   indent_ = indent;
   std::vector<Node> nodes;
+  markChain();
   decodeTop(nodes);
 
   std::set<size_t> starts;

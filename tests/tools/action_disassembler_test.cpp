@@ -223,6 +223,23 @@ TEST(ActionDisassembler, DeepNestingBeyondTheLimitIsRaw) {
   expectRoundTrip(bytes);
 }
 
+// Blocks that all overrun their parent by one byte: each must be found raw
+// without trying every nesting of the others (which takes exponential time).
+TEST(ActionDisassembler, ChainOfOverrunningBlocksStaysLinear) {
+  const size_t count = 3000;
+  const size_t end = 5 * count + 1;  // one byte into the final push
+  std::vector<uint8_t> bytes;
+  for (size_t i = 0; i < count; ++i) {
+    size_t size = end - (5 * i + 5);
+    bytes.insert(bytes.end(), {0x94, 0x02, 0x00, uint8_t(size), uint8_t(size >> 8)});
+  }
+  bytes.insert(bytes.end(), {0x96, 0x02, 0x00, 0x05, 0x01, 0x00});
+  size_t consumed = 0;
+  std::string text = disassemble(bytes, consumed);
+  EXPECT_EQ(text.substr(0, 21), ".bytes 94 02 00 94 3A");
+  expectRoundTrip(bytes);
+}
+
 // Random lists built from real records and noise: whatever the bytes, the
 // dump reassembles to them.
 TEST(ActionDisassembler, RandomBytesRoundTrip) {
