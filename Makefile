@@ -21,7 +21,7 @@ build: deps $(BUILD)/build.ninja
 # with the frames written to out/demo/.
 play: build
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
-	  $(BUILD)/lumora examples/demo.qmv || $(BUILD)/lumora $(BUILD)/examples/demo.qmv; \
+	  $(BUILD)/lumora $(BUILD)/examples/demo.qmv; \
 	else \
 	  mkdir -p out/demo && $(BUILD)/lumora --headless --frames 60 --png out/demo $(BUILD)/examples/demo.qmv \
 	  && echo "frames written to out/demo/"; \

@@ -147,6 +147,39 @@ const GoldenCase kGolden[] = {
      " 00"
      " 05 00 04 1A 00"            // next record 5 bytes on; press, key 13 << 9
      " 00 00 08 00 00"},          // last record: release
+    {"gradient and bitmap fills", 7,
+     "shape2 1 {\n"
+     "  bounds 0 20 0 20\n"
+     "  fillstyle radial scale=0.5,0.5 translate=10,10 stops=0:#FF0000,255:#0000FF\n"
+     "  fillstyle bitmap 7 clipped nosmooth rotate=1,-1\n"
+     "  change fill0=2\n"
+     "}\n",
+     0,
+     "A5 05 01 00 30 0A 00 A0"
+     " 02 12"
+     " C5 00 00 80 00 15 4A"   // 1 10001 0x8000 0x8000 | 0 | 00101 10 10
+     " 02 00 FF 00 00 FF 00 00 FF"
+     " 43 07 00"               // clipped, not smoothed, bitmap 7
+     " 64 80 00 60 00 00"      // 0 | 1 10010 0x10000 -0x10000 | 00000
+     " 00 20"                  // no line styles; index widths 2 and 0
+     " 0A 00"},                // 0 00010 10 (fill0 = 2), end
+    {"button sounds and color transforms", 7,
+     "button_cxform 3 {\n  cxform mul=256,128,128\n  cxform add=40,40,0\n}\n"
+     "button_sound 3 {\n"
+     "  sound 0\n"
+     "  sound 20\n"
+     "  sound 20 nomultiple loops=2\n"
+     "  sound 20 stop in=100 out=44100 envelope=0:32768:0\n"
+     "}\n",
+     0,
+     "CB 05 03 00"
+     " 69 00 20 08 00"   // 0 1 1010 256 128 128
+     " 9D 42 80 00"      // 1 0 0111 40 40 0
+     " 60 04 03 00"
+     " 00 00"            // slot 0: none, no start record
+     " 14 00 00"         // slot 1: sound 20, flags 0
+     " 14 00 14 02 00"   // no multiple, loop count 2
+     " 14 00 2B 64 00 00 00 44 AC 00 00 01 00 00 00 00 00 80 00 00"},
     {"export, import and other control tags", 7,
      "export 1 \"a\" 2 \"bc\"\n"
      "import \"lib.qmv\" 3 \"x\"\n"
