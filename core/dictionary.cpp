@@ -8,16 +8,33 @@ namespace {
 // Import proxies can only chain through movies that finished loading, but a
 // corrupt or hostile chain must not loop for ever.
 constexpr int kMaxProxyHops = 64;
+constexpr uint32_t kRecordsPerChunk = 64;
+constexpr uint32_t kPoolTag = 0x43484152;  // "CHAR"
 }  // namespace
+
+Dictionary::Dictionary() : pool_(sizeof(Character), kRecordsPerChunk, false, kPoolTag) {}
 
 Dictionary::~Dictionary() { clear(); }
 
-Character* Dictionary::create(Movie* movie, uint16_t id) {
-  if (findOwn(id)) return nullptr;
-  Character* c = new (std::nothrow) Character();
-  if (!c) return nullptr;
+Character* Dictionary::allocateUnlisted(Movie* movie, uint16_t id) {
+  void* slot = pool_.allocate();
+  if (!slot) return nullptr;
+  Character* c = new (slot) Character();
   c->movie = movie;
   c->id = id;
+  return c;
+}
+
+void Dictionary::release(Character* c) {
+  if (!c) return;
+  c->~Character();
+  pool_.free(c);
+}
+
+Character* Dictionary::create(Movie* movie, uint16_t id) {
+  if (findOwn(id)) return nullptr;
+  Character* c = allocateUnlisted(movie, id);
+  if (!c) return nullptr;
   Character*& head = buckets_[id & 0x7F];
   c->next = head;
   head = c;
@@ -46,7 +63,7 @@ void Dictionary::remove(uint16_t id) {
     Character* c = *link;
     if (c->id == id) {
       *link = c->next;
-      delete c;
+      release(c);
       --count_;
     } else {
       link = &c->next;
@@ -59,7 +76,7 @@ void Dictionary::clear() {
     while (head) {
       Character* c = head;
       head = c->next;
-      delete c;
+      release(c);
     }
   }
   count_ = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/character.h"
+#include "core/chunk_pool.h"
 
 namespace lumora {
 
@@ -13,7 +14,7 @@ class Dictionary {
  public:
   static constexpr int kBuckets = 128;
 
-  Dictionary() = default;
+  Dictionary();
   ~Dictionary();
   Dictionary(const Dictionary&) = delete;
   Dictionary& operator=(const Dictionary&) = delete;
@@ -31,6 +32,11 @@ class Dictionary {
   void clear();
 
   int count() const { return count_; }
+  // A zeroed record from this dictionary's pool that is not entered in it
+  // (the placeholder sprite of a load into a clip); give it back with release().
+  Character* allocateUnlisted(Movie* movie, uint16_t id);
+  void release(Character* c);
+
   // Calls fn(Character&) for every record, bucket by bucket.
   template <typename Fn>
   void forEach(Fn&& fn) const {
@@ -39,6 +45,7 @@ class Dictionary {
   }
 
  private:
+  ChunkPool pool_;
   Character* buckets_[kBuckets] = {};
   int count_ = 0;
 };
