@@ -31,7 +31,9 @@ int main(int argc, char** argv) {
   std::vector<std::filesystem::path> inputs;
   for (int i = 1; i < argc; ++i) {
     std::error_code error;
-    if (std::filesystem::is_directory(argv[i], error)) {
+    if (!std::filesystem::exists(argv[i], error)) {
+      std::printf("replay: %s does not exist yet, nothing to replay there\n", argv[i]);
+    } else if (std::filesystem::is_directory(argv[i], error)) {
       for (const auto& entry : std::filesystem::directory_iterator(argv[i], error))
         if (entry.is_regular_file()) inputs.push_back(entry.path());
     } else {
