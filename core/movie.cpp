@@ -39,8 +39,13 @@ void Movie::reset() {
   }
   std::free(buffer);
   buffer = nullptr;
-  static_cast<Timeline&>(*this) = Timeline();
-  movie = this;
+  // The tag-list part of the timeline goes back to its empty state; the play
+  // state and the player links belong to the player, which resets them.
+  cursor = StreamCursor();
+  startPosition = listLength = 0;
+  ended = seeking = streamReadAhead = false;
+  currentFrame = -1;
+  frameCount = status = labelPosition = 0;
   fileLength = -1;
   bytesPresent = 0;
   headerFill = 0;

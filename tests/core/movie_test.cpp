@@ -250,6 +250,32 @@ TEST(MovieTest, CorruptTagDuringTheScanRequestsQuit) {
   EXPECT_EQ(m.framesLoaded, 0);
 }
 
+TEST(MovieTest, ResetEmptiesTheMovieButKeepsItsPlayerLinks) {
+  const Bytes file = sampleMovie(true);
+  Movie m;
+  m.level = 2;
+  m.depth = 2;
+  m.pushData(file.data(), file.size());
+  while (doTag(m) == kDoTagDone) {
+  }
+  m.reset();
+  EXPECT_EQ(m.buffer, nullptr);
+  EXPECT_EQ(m.fileLength, -1);
+  EXPECT_EQ(m.framesLoaded, -1);
+  EXPECT_FALSE(m.headerRead);
+  EXPECT_FALSE(m.ended);
+  EXPECT_EQ(m.currentFrame, -1);
+  EXPECT_EQ(m.dictionary.count(), 0);
+  EXPECT_EQ(m.movie, &m);
+  EXPECT_EQ(m.level, 2);
+  EXPECT_EQ(m.depth, 2);
+  EXPECT_EQ(doTag(m), kDoTagWaiting);
+  const LoadResult again = loadInBlocks(file, 1024);
+  m.pushData(file.data(), file.size());
+  EXPECT_EQ(m.framesLoaded, Movie::kAllFramesLoaded);
+  EXPECT_EQ(Bytes(m.buffer, m.buffer + m.fileLength + 1), again.buffer);
+}
+
 struct RecordingHost : MovieHost {
   std::vector<std::string> calls;
   void requestQuit(Movie&) override { calls.push_back("quit"); }
