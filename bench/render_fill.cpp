@@ -20,7 +20,7 @@
 #include "render/frame_buffer.h"
 #include "render/gradient.h"
 #include "render/png_writer.h"
-#include "render/quality.h"
+#include "core/quality.h"
 #include "render/raster.h"
 
 namespace {
@@ -87,7 +87,7 @@ const std::vector<Shape>& scene() {
 class LumoraScene {
  public:
   LumoraScene() : frame_(FrameBuffer::create(PixelFormat::Bgra32, kWidth, kHeight)) {
-    raster_.setQuality(kQualityHigh);
+    raster_.setQuality(QualityState::High);
     const int f = raster_.factor();
     Matrix device{kFixedOne * f, 0, 0, kFixedOne * f, 0, 0};
     for (const Shape& s : scene()) {

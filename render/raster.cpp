@@ -57,10 +57,7 @@ Raster::~Raster() {
   delete runPool_;
 }
 
-void Raster::setQuality(uint8_t quality) {
-  int mode = quality & 3;
-  shift_ = mode > 2 ? 2 : mode;
-}
+void Raster::setQuality(uint8_t mode) { shift_ = mode > 2 ? 2 : mode; }
 
 void Raster::setMixerService(MixerService* service) { mixer_ = service ? service : silentMixer(); }
 

@@ -32,8 +32,8 @@ class Raster {
   Raster(const Raster&) = delete;
   Raster& operator=(const Raster&) = delete;
 
-  // Quality mode byte; only its anti-aliasing factor matters here.
-  void setQuality(uint8_t quality);
+  // Quality mode 0, 1 or 2 (low, medium, high): anti-aliasing factor 1 << mode.
+  void setQuality(uint8_t mode);
   int factor() const { return 1 << shift_; }
   int shift() const { return shift_; }
 

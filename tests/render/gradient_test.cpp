@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/matrix.h"
-#include "render/quality.h"
+#include "core/quality.h"
 #include "test_scene.h"
 
 namespace lumora {
@@ -78,7 +78,7 @@ TEST(GradientIndexTest, TrackedRadialIndexesFollowTheDistance) {
 // A linear black-to-white gradient across 256 pixels: gradient x = 128 *
 // (pixel - 128), so pixel x shows ramp entry x.
 TEST(GradientPaintTest, LinearGradientAcrossARectangle) {
-  for (uint8_t quality : {kQualityLow, kQualityHigh}) {
+  for (uint8_t quality : {QualityState::Low, QualityState::High}) {
     test::TestScene scene(quality, 256, 2);
     scene.styles.emplace_back();
     PaintStyle* g = &scene.styles.back();

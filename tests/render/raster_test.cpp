@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "render/quality.h"
+#include "core/quality.h"
 #include "test_scene.h"
 
 namespace lumora {
@@ -13,7 +13,7 @@ namespace {
 using test::rgba;
 using test::TestScene;
 
-const uint8_t kQualities[] = {kQualityLow, kQualityMedium, kQualityHigh};
+const uint8_t kQualities[] = {QualityState::Low, QualityState::Medium, QualityState::High};
 
 TEST(RasterTest, PixelAlignedRectangleIsExactAtEveryQuality) {
   for (uint8_t quality : kQualities) {
@@ -31,7 +31,7 @@ TEST(RasterTest, PixelAlignedRectangleIsExactAtEveryQuality) {
 }
 
 TEST(RasterTest, HalfCoveredPixelAveragesItsSamples) {
-  TestScene scene(kQualityHigh, 8, 4);
+  TestScene scene(QualityState::High, 8, 4);
   test::TestObject& o = scene.object({scene.solid(255, 0, 0)});
   EdgeSink s = scene.sink(o, o.styles);
   scene.subRect(s, 4, 0, 4 * 4 + 2, 4 * 4);  // right edge through the middle of pixel 4
@@ -42,7 +42,7 @@ TEST(RasterTest, HalfCoveredPixelAveragesItsSamples) {
 }
 
 TEST(RasterTest, MediumQualityCoverageComesInQuarters) {
-  TestScene scene(kQualityMedium, 6, 6);
+  TestScene scene(QualityState::Medium, 6, 6);
   test::TestObject& o = scene.object({scene.solid(0, 0, 0)});
   EdgeSink s = scene.sink(o, o.styles);
   scene.subRect(s, 3, 3, 8, 8);  // pixel (1, 1) has one sample of four covered
@@ -54,7 +54,7 @@ TEST(RasterTest, MediumQualityCoverageComesInQuarters) {
 }
 
 TEST(RasterTest, LowQualityHasHardEdges) {
-  TestScene scene(kQualityLow, 6, 6);
+  TestScene scene(QualityState::Low, 6, 6);
   test::TestObject& o = scene.object({scene.solid(0, 0, 0)});
   EdgeSink s = scene.sink(o, o.styles);
   addLine(s, {1, 0}, {5, 6});
@@ -70,7 +70,7 @@ TEST(RasterTest, LowQualityHasHardEdges) {
 
 TEST(RasterTest, ThinShapeCoversItsFractionOfAPixel) {
   // One sub-pixel wide at 4x4: four of sixteen samples in each pixel it crosses.
-  TestScene scene(kQualityHigh, 5, 5);
+  TestScene scene(QualityState::High, 5, 5);
   test::TestObject& o = scene.object({scene.solid(0, 0, 0)});
   EdgeSink s = scene.sink(o, o.styles);
   scene.subRect(s, 9, 0, 10, 20);
@@ -92,7 +92,7 @@ TEST(RasterTest, TransparentFillCompositesOverTheBackground) {
 
 TEST(RasterTest, WithoutBackgroundCompositingReadsTheFrame) {
   // A new frame reads as white with alpha 0.
-  TestScene scene(kQualityHigh, 4, 4);
+  TestScene scene(QualityState::High, 4, 4);
   scene.rectObject(scene.solid(255, 0, 0, 128), 0, 0, 2, 4);
   scene.render(false);
   EXPECT_EQ(scene.at(0, 0), rgba(255, 127, 127, 128));
@@ -145,7 +145,7 @@ TEST(RasterTest, FillRulesDecideOverlaps) {
   };
   const Case cases[] = {{FillRule::EvenOdd, rgba(255, 255, 255)}, {FillRule::NonZero, rgba(255, 127, 127)}};
   for (const Case& c : cases) {
-    TestScene scene(kQualityHigh, 10, 4);
+    TestScene scene(QualityState::High, 10, 4);
     PaintStyle* red = scene.solid(255, 0, 0, 128);
     test::TestObject& o = scene.object({red});
     EdgeSink s = scene.sink(o, red, nullptr, c.rule);
@@ -159,7 +159,7 @@ TEST(RasterTest, FillRulesDecideOverlaps) {
 }
 
 TEST(RasterTest, OpaqueObjectHidesTheOneBelow) {
-  TestScene scene(kQualityHigh, 10, 4);
+  TestScene scene(QualityState::High, 10, 4);
   scene.rectObject(scene.solid(0, 0, 255, 100), 2, 0, 8, 4);
   scene.rectObject(scene.solid(0, 255, 0), 1, 0, 9, 4);
   scene.render();
@@ -167,7 +167,7 @@ TEST(RasterTest, OpaqueObjectHidesTheOneBelow) {
 }
 
 TEST(RasterTest, MaskedStyleShowsOnlyWhereItsMaskIsOn) {
-  TestScene scene(kQualityHigh, 10, 2);
+  TestScene scene(QualityState::High, 10, 2);
   PaintStyle* mask = scene.solid(0, 0, 0);
   mask->kind = PaintKind::Mask;
   test::TestObject& maskObject = scene.rectObject(mask, 0, 0, 5, 2);
@@ -210,7 +210,7 @@ TEST(RasterTest, CurvedShapeCoversItsArea) {
     // Eight quadratics bulge 0.3 % beyond the circle. Forward differencing
     // lags on flat stretches by up to half a sub-pixel step, which shows
     // most without anti-aliasing.
-    double tolerance = quality == kQualityLow ? 0.025 : 0.01;
+    double tolerance = quality == QualityState::Low ? 0.025 : 0.01;
     EXPECT_NEAR(covered, 3.14159265 * 25 * 25, tolerance * 3.14159265 * 25 * 25) << int(quality);
   }
 }
@@ -218,7 +218,7 @@ TEST(RasterTest, CurvedShapeCoversItsArea) {
 TEST(RasterTest, FarGeometryIsClippedToAVerticalEdge) {
   // The left side lies beyond x = -16000 sub-pixels; it becomes a vertical
   // edge at -32000, which fills the same spans to its right.
-  TestScene scene(kQualityHigh, 10, 4);
+  TestScene scene(QualityState::High, 10, 4);
   PaintStyle* red = scene.solid(255, 0, 0);
   test::TestObject& o = scene.object({red});
   EdgeSink s = scene.raster.edgeSink(&o.edges, red, nullptr, FillRule::EvenOdd, true);
@@ -235,7 +235,7 @@ TEST(RasterTest, FarGeometryIsClippedToAVerticalEdge) {
 }
 
 TEST(RasterTest, UpdateRectangleLimitsPainting) {
-  TestScene scene(kQualityHigh, 8, 8);
+  TestScene scene(QualityState::High, 8, 8);
   scene.frame->clear(PaintColor{0, 0, 0, 255});
   scene.rectObject(scene.solid(255, 0, 0), 0, 0, 8, 8);
   scene.raster.beginUpdate(scene.frame.get(), 2, 3, 5, 6);
@@ -256,7 +256,7 @@ class CountingMixer : public MixerService {
 };
 
 TEST(RasterTest, MixerIsServicedEvery32SubScanlines) {
-  TestScene scene(kQualityHigh, 4, 64);
+  TestScene scene(QualityState::High, 4, 64);
   CountingMixer mixer;
   scene.raster.setMixerService(&mixer);
   scene.render();

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "render/quality.h"
+#include "core/quality.h"
 #include "test_scene.h"
 
 namespace lumora {
@@ -11,7 +11,7 @@ namespace {
 using test::rgba;
 using test::TestScene;
 
-const uint8_t kQualities[] = {kQualityLow, kQualityMedium, kQualityHigh};
+const uint8_t kQualities[] = {QualityState::Low, QualityState::Medium, QualityState::High};
 
 struct StrokeScene : TestScene {
   StrokeScene(uint8_t quality, int w, int h) : TestScene(quality, w, h) {}
@@ -65,7 +65,7 @@ TEST(StrokerTest, HairlineIsOnePixelWideAtEveryQuality) {
 
 TEST(StrokerTest, OnePixelLineIsMovedToThePixelMiddle) {
   // 10.3 pixels at high quality is sub-pixel 41, moved to 42: column 10 exactly.
-  StrokeScene scene(kQualityHigh, 16, 12);
+  StrokeScene scene(QualityState::High, 16, 12);
   PaintStyle* black = scene.solid(0, 0, 0);
   test::TestObject& o = scene.object({black});
   Stroker stroker(scene.raster.edgeSink(&o.edges, black, nullptr, FillRule::NonZero), 4);
@@ -109,7 +109,7 @@ TEST(StrokerTest, WideCornerHasTwoArcsOutsideAndRoundCaps) {
 
 TEST(StrokerTest, ClosedPathIsJoinedWhereOpenPathIsCapped) {
   for (bool closed : {false, true}) {
-    StrokeScene scene(kQualityHigh, 40, 40);
+    StrokeScene scene(QualityState::High, 40, 40);
     PaintStyle* black = scene.solid(0, 0, 0);
     if (closed) scene.polyline(black, 24, {{10, 10}, {30, 10}, {30, 30}, {10, 30}, {10, 10}});
     else scene.polyline(black, 24, {{10, 10}, {30, 10}, {30, 30}, {10, 30}});
@@ -130,7 +130,7 @@ TEST(StrokerTest, ClosedPathIsJoinedWhereOpenPathIsCapped) {
 
 TEST(StrokerTest, CrossingStrokesOfOneStyleFillTheirOverlapOnce) {
   for (int32_t width : {2, 12}) {
-    StrokeScene scene(kQualityHigh, 20, 20);
+    StrokeScene scene(QualityState::High, 20, 20);
     PaintStyle* red = scene.solid(255, 0, 0, 128);
     scene.polyline(red, width, {{2, 10.5}, {18, 10.5}});
     scene.polyline(red, width, {{10.5, 2}, {10.5, 18}});
@@ -156,7 +156,7 @@ TEST(StrokerTest, ZeroLengthEdgesAddNothing) {
 
 TEST(StrokerTest, CurvesAreStrokedAlongTheirLength) {
   for (int32_t width : {0, 3, 16}) {
-    StrokeScene scene(kQualityHigh, 40, 40);
+    StrokeScene scene(QualityState::High, 40, 40);
     PaintStyle* black = scene.solid(0, 0, 0);
     test::TestObject& o = scene.object({black});
     Stroker stroker(scene.raster.edgeSink(&o.edges, black, nullptr, FillRule::NonZero), 4);
