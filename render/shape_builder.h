@@ -1,0 +1,70 @@
+#pragma once
+// Shape and morph-shape instances as render objects: the definition's style
+// arrays become PaintStyles (color-transformed, premultiplied, gradients
+// prepared) and its records become device-space edges, filled or stroked.
+// A definition is decoded again whenever an instance needs its edges for a
+// new device matrix, color transform or ratio.
+#include <cstdint>
+#include <vector>
+
+#include "core/geometry.h"
+#include "render/paint_style.h"
+#include "render/raster.h"
+#include "render/raster_edge.h"
+#include "render/record_pool.h"
+
+namespace lumora {
+
+// What one instance hands the raster each frame.
+struct InstanceGeometry {
+  RasterEdge* edges = nullptr;
+  PaintStyle* styles = nullptr;
+};
+
+struct ShapeBuildParams {
+  Matrix device;  // twips to sub-pixels
+  ColorTransform colorTransform;
+  int movieVersion = 7;  // of the movie that defined the shape
+  bool noStrokes = false;  // geometry for hit testing
+  // The instance is a mask: every fill becomes this style and lines go.
+  PaintStyle* maskStyle = nullptr;
+  Rect deviceBounds;  // sub-pixels; beyond +-32000 the edges are clipped
+  Fixed ratio = 0;    // morphs: 0 .. 65535 from start to end
+};
+
+// Where a definition's body lies: the bytes after its bounds.
+struct ShapeSource {
+  const uint8_t* data = nullptr;
+  int32_t size = 0;
+  int32_t position = 0;
+  int tagCode = 0;
+};
+
+class ShapeBuilder {
+ public:
+  explicit ShapeBuilder(Raster& raster);
+  ~ShapeBuilder();
+  ShapeBuilder(const ShapeBuilder&) = delete;
+  ShapeBuilder& operator=(const ShapeBuilder&) = delete;
+
+  // Both release the instance's previous lists first. False when the body
+  // was malformed or memory ran out; what was built so far stays.
+  bool buildShape(const ShapeSource& source, const ShapeBuildParams& params, InstanceGeometry& out);
+  bool buildMorph(const ShapeSource& source, const ShapeBuildParams& params, InstanceGeometry& out);
+
+  void release(InstanceGeometry& geometry);
+
+  RecordPool<PaintStyle>& stylePool() { return stylePool_; }
+
+ private:
+  friend class ShapeDecoder;
+  Raster& raster_;
+  RecordPool<PaintStyle> stylePool_;
+  // Style tables, kept between builds so that decoding allocates nothing
+  // once they have grown.
+  std::vector<PaintStyle*> fills_;
+  std::vector<PaintStyle*> lines_;
+  std::vector<int32_t> lineWidths_;
+};
+
+}  // namespace lumora
