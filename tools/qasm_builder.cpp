@@ -112,9 +112,8 @@ bool QasmBuilder::headerStatement(QasmArgs& args) {
     r.ymax = parseTwips(args.next("ymax").value, line);
     header_.frame = r;
   } else if (name == "rate") {
-    const QasmToken& t = args.next("frame rate");
-    double fps = std::strtod(t.value.c_str(), nullptr);
-    double scaled = std::round(fps * 256.0);
+    // 8.8 fixed point: parse as 16.16 and keep the top byte of the fraction.
+    double scaled = std::round(parseFixed(args.next("frame rate").value, line) / 256.0);
     if (!(scaled >= 0 && scaled <= 65535)) args.fail("frame rate out of range 0..255.99");
     header_.rate = static_cast<uint16_t>(scaled);
   } else if (name == "compress") {

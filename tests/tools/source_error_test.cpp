@@ -39,6 +39,8 @@ const ErrorCase kErrors[] = {
     {"place2 1 {\n  on load key=3 {\n  }\n}\n", 2, "key= needs the keyPress event"},
     {"place2 1 {\n  when load\n}\n", 2, "expected \"on EVENT"},
     {"do_action\n", 1, "needs an action block"},
+    {"do_action {\n  push int 1\n  jump nowhere\n}\n", 3, "nowhere"},
+    {"rate fast\n", 1, "expected a decimal number"},
     {"button 1 {\n  record id=2\n}\n", 2, "needs states"},
     {"button_sound 1 {\n  sound 0\n}\n", 1, "needs four sound lines"},
     {"raw 2000\n", 1, "out of range"},
