@@ -1,0 +1,14 @@
+#pragma once
+// Text that arrives from outside the movie (loaded variables, XML documents,
+// text files): a byte-order mark selects UTF-16 or UTF-8; without one the
+// text is UTF-8 for movies of version 6 and later unless System.useCodepage
+// is set, and system code page text otherwise.
+#include <string_view>
+
+#include "script/script_string.h"
+
+namespace lumora {
+
+ScriptStringRef decodeExternalText(std::string_view bytes, int receivingVersion, bool useCodepage);
+
+}  // namespace lumora
