@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "script/code_page.h"
+#include "script/script_string.h"
 
 namespace lumora {
 namespace {
@@ -72,17 +73,7 @@ uint32_t charToCode(std::string_view text, int version, bool multiByte) {
 std::string codeToChar(uint32_t code, int version, bool multiByte) {
   std::string out;
   if (version >= 6) {
-    const uint32_t u = code & 0xFFFF;
-    if (u < 0x80) {
-      out.push_back(static_cast<char>(u));
-    } else if (u < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-      out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    }
+    out = encodeUtf8Units(std::u16string(1, static_cast<char16_t>(code & 0xFFFF)));
   } else if (multiByte && (code & 0xFFFF) > 0xFF) {
     out.push_back(static_cast<char>((code >> 8) & 0xFF));
     out.push_back(static_cast<char>(code & 0xFF));
