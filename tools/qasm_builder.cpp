@@ -99,10 +99,10 @@ bool QasmBuilder::headerStatement(QasmArgs& args) {
   const std::string& name = args.name();
   int line = args.line();
   if (name == "version") {
-    header_.version = static_cast<int>(parseInteger(args.next("version"), line, 1, 255));
+    header_.version = static_cast<int>(parseInteger(args.next("version"), line, 0, 255));
   } else if (name == "size") {
-    int32_t w = static_cast<int32_t>(parseInteger(args.next("width"), line, 0, 0x3FFFFFF / 20));
-    int32_t h = static_cast<int32_t>(parseInteger(args.next("height"), line, 0, 0x3FFFFFF / 20));
+    int32_t w = static_cast<int32_t>(parseInteger(args.next("width"), line, 0, (1 << 30) / 20));
+    int32_t h = static_cast<int32_t>(parseInteger(args.next("height"), line, 0, (1 << 30) / 20));
     header_.frame = Rect{0, w * 20, 0, h * 20};
   } else if (name == "rect") {
     Rect r;

@@ -44,7 +44,7 @@ bool readTag(const uint8_t* data, size_t size, size_t pos, TagView& tag) {
 
 class Disassembler {
  public:
-  explicit Disassembler(int version) : version_(version) {}
+  Disassembler(int version, const QasmDumpLimits& limits) : version_(version), limits_(limits) {}
 
   // Prints the tag list data[0, size) at `indent`; counts its frames.
   std::string timeline(const uint8_t* data, size_t size, int indent, int& frames) const;
@@ -55,6 +55,7 @@ class Disassembler {
   bool reassemblesTo(const std::string& text, const TagView& tag) const;
 
   int version_;
+  const QasmDumpLimits& limits_;
 };
 
 std::string Disassembler::timeline(const uint8_t* data, size_t size, int indent, int& frames) const {
@@ -107,6 +108,7 @@ std::optional<std::string> Disassembler::decode(const TagView& t, int indent) co
     case T_END: return t.length ? std::nullopt : std::optional<std::string>(pad(indent) + "end\n");
     case T_SHOW_FRAME: return t.length ? std::nullopt : std::optional<std::string>(pad(indent) + "show_frame\n");
     case T_SPRITE: {
+      if (indent / 2 >= limits_.maxSpriteDepth) return std::nullopt;
       uint16_t id = c.readU16();
       uint16_t frameCount = c.readU16();
       if (c.error) return std::nullopt;
@@ -165,7 +167,8 @@ std::string rateText(uint16_t rate) {
 
 }  // namespace
 
-bool disassembleMovie(const uint8_t* bytes, size_t size, std::string& text, std::string& reason) {
+bool disassembleMovie(const uint8_t* bytes, size_t size, std::string& text, std::string& reason,
+                      const QasmDumpLimits& limits) {
   std::vector<uint8_t> body;
   if (!loadBody(bytes, size, body, reason)) return false;
   int version = bytes[3];
@@ -182,7 +185,7 @@ bool disassembleMovie(const uint8_t* bytes, size_t size, std::string& text, std:
   size_t tagsStart = static_cast<size_t>(c.position);
 
   int frames = 0;
-  std::string tags = Disassembler(version).timeline(body.data() + tagsStart, body.size() - tagsStart, 0, frames);
+  std::string tags = Disassembler(version, limits).timeline(body.data() + tagsStart, body.size() - tagsStart, 0, frames);
 
   text = "version " + std::to_string(version) + "\n";
   if (frame.xmin == 0 && frame.ymin == 0 && frame.xmax % 20 == 0 && frame.ymax % 20 == 0 && frame.xmax >= 0 &&

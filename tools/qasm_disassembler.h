@@ -11,8 +11,14 @@
 
 namespace lumora::kit {
 
+struct QasmDumpLimits {
+  // Sprites nested deeper than this are printed as raw tags.
+  int maxSpriteDepth = 32;
+};
+
 // False with a one-line reason when the bytes are not a movie (wrong magic,
 // short header, a compressed body that does not inflate).
-bool disassembleMovie(const uint8_t* bytes, size_t size, std::string& text, std::string& reason);
+bool disassembleMovie(const uint8_t* bytes, size_t size, std::string& text, std::string& reason,
+                      const QasmDumpLimits& limits = {});
 
 }  // namespace lumora::kit

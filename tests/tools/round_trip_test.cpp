@@ -62,6 +62,20 @@ TEST(RoundTripTest, TagsOurWriterWouldNotChooseComeBackRaw) {
   EXPECT_NE(text.find("filelength 1000"), std::string::npos) << text;
 }
 
+TEST(RoundTripTest, SpritesNestedBeyondTheLimitArePrintedRaw) {
+  std::string source = "version 7\n";
+  for (int i = 0; i < 5; ++i) source += "sprite " + std::to_string(i + 1) + " {\n";
+  source += "show_frame\n";
+  for (int i = 0; i < 5; ++i) source += "}\n";
+  std::vector<uint8_t> movie = assembleOrFail(source);
+  std::string text, reason;
+  QasmDumpLimits limits;
+  limits.maxSpriteDepth = 3;
+  ASSERT_TRUE(disassembleMovie(movie.data(), movie.size(), text, reason, limits)) << reason;
+  EXPECT_NE(text.find("      raw T_SPRITE 04 00"), std::string::npos) << text;
+  EXPECT_EQ(assembleOrFail(text), movie);
+}
+
 TEST(RoundTripTest, CompressedMoviesStayCompressed) {
   std::vector<uint8_t> movie = assembleOrFail("compress\nbackground #102030\nshow_frame\n");
   std::vector<uint8_t> again;
