@@ -23,10 +23,14 @@ std::vector<uint8_t> writeButton(const ButtonDefinition& button) {
   return w.take();
 }
 
-std::vector<uint8_t> writeButton2(const ButtonDefinition& button) {
+bool writeButton2(const ButtonDefinition& button, std::vector<uint8_t>& body, std::string& error) {
   BitWriter records;
   writeRecords(records, button.records, true);
   std::vector<uint8_t> recordBytes = records.take();
+  if (!button.conditions.empty() && 2 + recordBytes.size() > 0xFFFF) {
+    error = "button records too long for the 16-bit action offset";
+    return false;
+  }
 
   BitWriter w;
   w.u16(button.id);
@@ -37,11 +41,16 @@ std::vector<uint8_t> writeButton2(const ButtonDefinition& button) {
   for (size_t i = 0; i < button.conditions.size(); ++i) {
     const ButtonCondition& c = button.conditions[i];
     bool last = i + 1 == button.conditions.size();
+    if (!last && 4 + c.actions.size() > 0xFFFF) {
+      error = "condition actions too long for the 16-bit record offset";
+      return false;
+    }
     w.u16(last ? 0 : static_cast<uint16_t>(4 + c.actions.size()));
     w.u16(c.conditions);
     w.bytes(c.actions);
   }
-  return w.take();
+  body = w.take();
+  return true;
 }
 
 void writeSoundInfo(BitWriter& w, const SoundInfo& info) {

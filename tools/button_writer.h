@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "tools/geometry_writer.h"
@@ -59,7 +60,8 @@ struct ButtonSoundSlot {
 };
 
 std::vector<uint8_t> writeButton(const ButtonDefinition& button);
-std::vector<uint8_t> writeButton2(const ButtonDefinition& button);
+// Fails when an offset does not fit its 16-bit field.
+bool writeButton2(const ButtonDefinition& button, std::vector<uint8_t>& body, std::string& error);
 void writeSoundInfo(BitWriter& w, const SoundInfo& info);
 std::vector<uint8_t> writeButtonSound(uint16_t buttonId, const std::array<ButtonSoundSlot, 4>& slots);
 std::vector<uint8_t> writeButtonCxform(uint16_t buttonId, const std::vector<ColorTransform>& records);

@@ -82,6 +82,7 @@ std::vector<uint8_t> QasmBuilder::buildMovie() {
   Timeline main;
   timelineStatements({statements.begin() + first, statements.end()}, main);
   finishTimeline(main);
+  if (main.frames > 0xFFFF) throw QasmFailure{0, "more than 65535 frames"};
   if (!headerFrameCount_) header_.frameCount = static_cast<uint16_t>(main.frames);
   std::vector<uint8_t> movie = writeMovie(header_, main.tags);
   if (movie.empty()) throw QasmFailure{0, "compression failed"};
@@ -355,6 +356,7 @@ std::vector<uint8_t> QasmBuilder::sprite(QasmArgs& args, const QasmStatement& s)
   Timeline timeline;
   if (s.hasBlock) timelineStatements(source_.statements(s.blockBegin, s.blockEnd), timeline);
   finishTimeline(timeline);
+  if (timeline.frames > 0xFFFF) args.fail("more than 65535 frames in the sprite");
   BitWriter w;
   w.u16(id);
   w.u16(frameCount.value_or(static_cast<uint16_t>(timeline.frames)));
@@ -379,7 +381,7 @@ std::vector<uint8_t> QasmBuilder::exportTag(QasmArgs& args, const QasmStatement&
   while (args.hasNext()) {
     entries.u16(u16(args, "character id"));
     entries.string(args.next("export name").value);
-    ++count;
+    if (++count == 0) args.fail("more than 65535 exports");
   }
   BitWriter w;
   w.u16(count);
@@ -395,7 +397,7 @@ std::vector<uint8_t> QasmBuilder::importTag(QasmArgs& args, const QasmStatement&
   while (args.hasNext()) {
     entries.u16(u16(args, "character id"));
     entries.string(args.next("export name").value);
-    ++count;
+    if (++count == 0) args.fail("more than 65535 imports");
   }
   w.u16(count);
   w.bytes(entries.take());

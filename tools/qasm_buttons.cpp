@@ -78,7 +78,12 @@ std::vector<uint8_t> QasmBuilder::button(QasmArgs& args, const QasmStatement& s)
       a.finish();
     }
   }
-  if (second) return writeButton2(def);
+  if (second) {
+    std::vector<uint8_t> body;
+    std::string error;
+    if (!writeButton2(def, body, error)) args.fail(error);
+    return body;
+  }
   if (!haveActions) def.actions = {0};
   return writeButton(def);
 }

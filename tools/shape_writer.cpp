@@ -147,6 +147,8 @@ class RecordWriter {
     if (r.line) w_.writeUnsigned(*r.line, bits_.line);
     if (r.newStyles) {
       if (!allowNewStyles_) return fail("new styles are not allowed here");
+      if (r.newStyles->fills.size() > 0xFFFF || r.newStyles->lines.size() > 0xFFFF)
+        return fail("more than 65535 styles in one array");
       writeStyleArrays(w_, *r.newStyles, alpha_);
       bits_ = indexBitsFor(records, i + 1, r.newStyles->fills.size(), r.newStyles->lines.size());
       // The record's own indexes refer to the old arrays; the widths of the
@@ -203,6 +205,12 @@ class RecordWriter {
   IndexBits bits_;
 };
 
+bool countsFit(size_t fills, size_t lines, std::string& error) {
+  if (fills <= 0xFFFF && lines <= 0xFFFF) return true;
+  error = "more than 65535 styles in one array";
+  return false;
+}
+
 bool boundsFit(const Rect& r, std::string& error) {
   for (int32_t v : {r.xmin, r.xmax, r.ymin, r.ymax}) {
     if (signedBitWidth(v) > 31) {
@@ -216,7 +224,8 @@ bool boundsFit(const Rect& r, std::string& error) {
 }  // namespace
 
 bool writeShape(const ShapeDefinition& shape, std::vector<uint8_t>& body, std::string& error) {
-  if (!boundsFit(shape.bounds, error)) return false;
+  if (!boundsFit(shape.bounds, error) || !countsFit(shape.styles.fills.size(), shape.styles.lines.size(), error))
+    return false;
   bool alpha = shape.code == T_SHAPE3;
   BitWriter w;
   w.u16(shape.id);
@@ -230,7 +239,9 @@ bool writeShape(const ShapeDefinition& shape, std::vector<uint8_t>& body, std::s
 }
 
 bool writeMorph(const MorphDefinition& morph, std::vector<uint8_t>& body, std::string& error) {
-  if (!boundsFit(morph.startBounds, error) || !boundsFit(morph.endBounds, error)) return false;
+  if (!boundsFit(morph.startBounds, error) || !boundsFit(morph.endBounds, error) ||
+      !countsFit(morph.styles.fills.size(), morph.styles.lines.size(), error))
+    return false;
   BitWriter head;
   head.u16(morph.id);
   writeRect(head, morph.startBounds);

@@ -65,3 +65,21 @@ TEST(SourceErrorTest, ReportsFileLineAndReason) {
 
 }  // namespace
 }  // namespace lumora::kit::test
+
+namespace lumora::kit::test {
+namespace {
+
+TEST(SourceErrorTest, SixteenBitOffsetsThatWouldOverflowAreRefused) {
+  std::string stops(70000 * 2, '0');
+  for (size_t i = 1; i < stops.size(); i += 2) stops[i] = '7';  // A_STOP, 70000 times
+  std::string source = "button2 1 {\n  record up id=2\n  on overUpToIdle {\n    .bytes " + stops +
+                       "\n  }\n  on overUpToOverDown {\n  }\n}\n";
+  std::vector<uint8_t> movie;
+  AsmError error;
+  EXPECT_FALSE(assembleMovie(source, "big.qasm", movie, error));
+  EXPECT_EQ(error.line, 1);
+  EXPECT_NE(error.reason.find("16-bit record offset"), std::string::npos) << error.reason;
+}
+
+}  // namespace
+}  // namespace lumora::kit::test
