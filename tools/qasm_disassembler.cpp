@@ -76,8 +76,11 @@ std::string Disassembler::timeline(const uint8_t* data, size_t size, int indent,
       ended = true;
       break;
     }
-    if (t.code == T_SHOW_FRAME) ++frames;
     out += tag(t, indent);
+    if (t.code == T_SHOW_FRAME) {
+      ++frames;
+      if (size - pos > 2) out += "\n";  // frames read as paragraphs; none before the closing T_END
+    }
   }
   if (!ended) out += pad(indent) + "noend\n";
   return out;
