@@ -42,7 +42,22 @@ enum : uint16_t {
   kLoadedMovieId = 0xFFFD,
 };
 
+// Data a higher layer derives from a character and keeps with it (a bitmap's
+// decoded pixels): core only holds it and hands it back to `release` when the
+// record goes, so core never depends on that layer.
+struct CharacterAttachment {
+  void* data = nullptr;
+  void (*release)(void* data) = nullptr;
+};
+
 struct Character {
+  Character() = default;
+  ~Character() {
+    if (attachment.release) attachment.release(attachment.data);
+  }
+  Character(const Character&) = delete;
+  Character& operator=(const Character&) = delete;
+
   Character* next = nullptr;  // in its dictionary bucket
   Movie* movie = nullptr;
   uint16_t id = 0;
@@ -82,6 +97,8 @@ struct Character {
   int32_t videoHeight = 0;
   uint8_t videoFlags = 0;
   uint8_t videoCodec = 0;
+
+  CharacterAttachment attachment;
 };
 
 }  // namespace lumora
