@@ -8,43 +8,6 @@
 namespace lumora {
 namespace {
 
-class PayloadReader {
- public:
-  explicit PayloadReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
-  bool failed() const { return failed_; }
-  uint8_t u8() {
-    if (pos_ + 1 > bytes_.size()) return fail();
-    return bytes_[pos_++];
-  }
-  uint16_t u16() {
-    if (pos_ + 2 > bytes_.size()) return fail();
-    uint16_t v = static_cast<uint16_t>(bytes_[pos_] | (bytes_[pos_ + 1] << 8));
-    pos_ += 2;
-    return v;
-  }
-  std::string_view string() {
-    size_t start = pos_;
-    while (pos_ < bytes_.size() && bytes_[pos_] != 0) ++pos_;
-    if (pos_ >= bytes_.size()) {
-      fail();
-      return {};
-    }
-    std::string_view s(reinterpret_cast<const char*>(bytes_.data()) + start, pos_ - start);
-    ++pos_;
-    return s;
-  }
-
- private:
-  uint8_t fail() {
-    failed_ = true;
-    pos_ = bytes_.size();
-    return 0;
-  }
-  std::span<const uint8_t> bytes_;
-  size_t pos_ = 0;
-  bool failed_ = false;
-};
-
 ScriptObject* newFunctionObject(ScriptRuntime& rt, std::unique_ptr<FunctionData> data) {
   ScriptObject* f = rt.heap().create(rt.global());
   if (!f) return nullptr;
@@ -111,23 +74,21 @@ ScriptObject* superPrototypeFor(ScriptRuntime& rt, ScriptObject* self, ScriptObj
 }  // namespace
 
 std::optional<FunctionDefinition> parseFunctionDefinition(std::span<const uint8_t> payload, bool registerBased) {
-  PayloadReader in(payload);
+  PayloadCursor in(payload.data(), payload.size());
+  FunctionHeader header;
+  if (!readFunctionHeader(in, registerBased, header)) return std::nullopt;
   FunctionDefinition def;
   def.registerBased = registerBased;
-  def.name = std::string(in.string());
-  uint16_t paramCount = in.u16();
-  if (registerBased) {
-    def.registerCount = in.u8();
-    def.flags = in.u16();
-  }
-  for (uint16_t i = 0; i < paramCount && !in.failed(); ++i) {
+  def.name = std::string(header.name);
+  def.registerCount = header.registerCount;
+  def.flags = header.flags;
+  for (const FunctionParam& param : header.params) {
     FunctionParameter p;
-    if (registerBased) p.reg = in.u8();
-    p.name = Atom::intern(in.string());
+    p.reg = param.reg;
+    p.name = Atom::intern(param.name);
     def.params.push_back(std::move(p));
   }
-  def.bodySize = in.u16();
-  if (in.failed()) return std::nullopt;
+  def.bodySize = header.bodySize;
   def.bodyOffset = static_cast<uint32_t>(payload.size());
   return def;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "script/action_payloads.h"
 #include "script/constant_pool.h"
 #include "script/scope_chain.h"
 #include "script/script_value.h"
@@ -22,18 +23,6 @@ namespace lumora {
 class ScriptRuntime;
 class ScriptObject;
 class MovieClip;
-
-enum FunctionFlags : uint16_t {
-  kPreloadThis = 0x0001,
-  kSuppressThis = 0x0002,
-  kPreloadArguments = 0x0004,
-  kSuppressArguments = 0x0008,
-  kPreloadSuper = 0x0010,
-  kSuppressSuper = 0x0020,
-  kPreloadRoot = 0x0040,
-  kPreloadParent = 0x0080,
-  kPreloadGlobal = 0x0100,
-};
 
 struct FunctionParameter {
   uint8_t reg = 0;  // 0: a named local
