@@ -169,6 +169,10 @@ class Assembler {
   bool payloadFor(const OpcodeInfo& info, const std::vector<Tokens>& groups, std::vector<uint8_t>& payload,
                   std::string& branchLabel);
   bool pushItem(const Tokens& group, std::vector<uint8_t>& payload);
+  bool urlFlagsPayload(const std::vector<Tokens>& groups, std::vector<uint8_t>& payload);
+  bool gotoFlagsPayload(const std::vector<Tokens>& groups, std::vector<uint8_t>& payload);
+  bool functionPayload(const OpcodeInfo& info, const std::vector<Tokens>& groups, std::vector<uint8_t>& payload);
+  bool tryPayload(const std::vector<Tokens>& groups, std::vector<uint8_t>& payload);
   bool function2Operand(const Tokens& group, std::vector<uint8_t>& params, uint16_t& paramCount,
                         uint8_t& registers, uint16_t& flags);
   bool emitRecord(uint8_t code, const std::vector<uint8_t>& payload);
@@ -484,6 +488,101 @@ bool Assembler::function2Operand(const Tokens& group, std::vector<uint8_t>& para
   return fail("bad define_function2 operand '" + describe(group) + "'");
 }
 
+// get_url_dynamic: the flags byte as a number, or words: get | post, clip,
+// variables.
+bool Assembler::urlFlagsPayload(const std::vector<Tokens>& groups, std::vector<uint8_t>& payload) {
+  int64_t n = 0;
+  if (groups.size() == 1 && parseInteger(groups[0][0].text, 0, 255)) {
+    if (!expectInteger(groups[0], 0, 255, n, "flags")) return false;
+    putU8(payload, static_cast<uint32_t>(n));
+    return true;
+  }
+  uint32_t flags = 0;
+  for (const Tokens& group : groups) {
+    const Token& w = group[0];
+    bool methodFree = !(flags & 3);
+    if (group.size() == 1 && w.isAtom("get") && methodFree) flags |= kUrlMethodGet;
+    else if (group.size() == 1 && w.isAtom("post") && methodFree) flags |= kUrlMethodPost;
+    else if (group.size() == 1 && w.isAtom("clip")) flags |= kUrlTargetIsClip;
+    else if (group.size() == 1 && w.isAtom("variables")) flags |= kUrlLoadVariables;
+    else return fail("bad get_url_dynamic operand '" + describe(group) + "'");
+  }
+  putU8(payload, flags);
+  return true;
+}
+
+// goto_frame_dynamic [play] [, bias N]: the bias flag and its field go
+// together.
+bool Assembler::gotoFlagsPayload(const std::vector<Tokens>& groups, std::vector<uint8_t>& payload) {
+  uint32_t flags = 0;
+  int64_t bias = -1;
+  for (const Tokens& group : groups) {
+    if (group.size() == 1 && group[0].isAtom("play") && !(flags & kGotoPlay)) {
+      flags |= kGotoPlay;
+    } else if (group[0].isAtom("bias") && bias < 0) {
+      if (!expectInteger(Tokens(group.begin() + 1, group.end()), 0, 65535, bias, "scene bias")) return false;
+      flags |= kGotoSceneBias;
+    } else {
+      return fail("bad goto_frame_dynamic operand '" + describe(group) + "'");
+    }
+  }
+  putU8(payload, flags);
+  if (bias >= 0) putU16(payload, static_cast<uint32_t>(bias));
+  return true;
+}
+
+// The definition up to the body size, which closeBlock() fills in.
+bool Assembler::functionPayload(const OpcodeInfo& info, const std::vector<Tokens>& groups,
+                                std::vector<uint8_t>& payload) {
+  bool registerBased = info.payload == ActionPayload::Function2;
+  std::string name, param;
+  if (groups.empty()) return fail(actionMnemonic(info) + " needs the function name (\"\" for none)");
+  if (!expectString(groups[0], name, "the function name")) return false;
+  std::vector<uint8_t> params;
+  uint16_t paramCount = 0, flags = 0;
+  uint8_t registers = 0;
+  for (size_t i = 1; i < groups.size(); ++i) {
+    if (registerBased) {
+      if (!function2Operand(groups[i], params, paramCount, registers, flags)) return false;
+      continue;
+    }
+    if (!expectString(groups[i], param, "a parameter name")) return false;
+    if (paramCount == 0xFFFF) return fail("more than 65535 parameters");
+    ++paramCount;
+    putString(params, param);
+  }
+  putString(payload, name);
+  putU16(payload, paramCount);
+  if (registerBased) {
+    putU8(payload, registers);
+    putU16(payload, flags);
+  }
+  payload.insert(payload.end(), params.begin(), params.end());
+  putU16(payload, 0);
+  return true;
+}
+
+// try ["name" | rN]: flags with only the register bit so far; the part sizes
+// and the catch and finally bits are set as the parts close.
+bool Assembler::tryPayload(const std::vector<Tokens>& groups, std::vector<uint8_t>& payload) {
+  if (groups.size() > 1) return fail("try takes at most one catch variable");
+  std::string name;
+  std::optional<int64_t> reg;
+  if (!groups.empty()) {
+    reg = groups[0].size() == 1 ? parseRegisterName(groups[0][0]) : std::nullopt;
+    if (!reg && !expectString(groups[0], name, "the catch variable (a name or a register rN)")) return false;
+  }
+  putU8(payload, reg ? kTryCatchInRegister : 0);
+  putU16(payload, 0);  // try size
+  putU16(payload, 0);  // catch size
+  putU16(payload, 0);  // finally size
+  if (reg)
+    putU8(payload, static_cast<uint32_t>(*reg));
+  else
+    putString(payload, name);
+  return true;
+}
+
 bool Assembler::payloadFor(const OpcodeInfo& info, const std::vector<Tokens>& groups,
                            std::vector<uint8_t>& payload, std::string& branchLabel) {
   auto count = [&](size_t n) {
@@ -527,31 +626,12 @@ bool Assembler::payloadFor(const OpcodeInfo& info, const std::vector<Tokens>& gr
       return true;
     case ActionPayload::Byte:
     case ActionPayload::Skip:
-    case ActionPayload::UrlFlags:
-      if (info.payload == ActionPayload::UrlFlags && !groups.empty() &&
-          !parseInteger(groups[0][0].text, 0, 255)) {
-        // Words: get | post, clip, variables.
-        uint32_t flags = 0;
-        for (const Tokens& group : groups) {
-          if (group.size() != 1) return fail("bad get_url_dynamic operand '" + describe(group) + "'");
-          const Token& w = group[0];
-          if (w.isAtom("get") && !(flags & 3)) flags |= kUrlMethodGet;
-          else if (w.isAtom("post") && !(flags & 3)) flags |= kUrlMethodPost;
-          else if (w.isAtom("clip")) flags |= kUrlTargetIsClip;
-          else if (w.isAtom("variables")) flags |= kUrlLoadVariables;
-          else return fail("bad get_url_dynamic operand '" + describe(group) + "'");
-        }
-        putU8(payload, flags);
-        return true;
-      }
-      if (info.payload == ActionPayload::UrlFlags && groups.empty()) {
-        putU8(payload, 0);
-        return true;
-      }
       if (!count(1) || !expectInteger(groups[0], 0, 255, n, info.payload == ActionPayload::Skip ? "skip count" : "byte"))
         return false;
       putU8(payload, static_cast<uint32_t>(n));
       return true;
+    case ActionPayload::UrlFlags:
+      return urlFlagsPayload(groups, payload);
     case ActionPayload::FrameAndSkip:
       if (!count(2) || !expectInteger(groups[0], 0, 65535, n, "frame") ||
           !expectInteger(groups[1], 0, 255, m, "skip count"))
@@ -577,71 +657,13 @@ bool Assembler::payloadFor(const OpcodeInfo& info, const std::vector<Tokens>& gr
       if (!expectInteger(groups[0], -32768, 32767, n, "branch offset or label")) return false;
       putU16(payload, static_cast<uint32_t>(n) & 0xFFFF);
       return true;
-    case ActionPayload::GotoFlags: {
-      uint32_t flags = 0;
-      bool bias = false;
-      for (const Tokens& group : groups) {
-        if (group.size() == 1 && group[0].isAtom("play") && !(flags & kGotoPlay)) {
-          flags |= kGotoPlay;
-        } else if (group[0].isAtom("bias") && !bias) {
-          if (!expectInteger(Tokens(group.begin() + 1, group.end()), 0, 65535, n, "scene bias")) return false;
-          bias = true;
-        } else {
-          return fail("bad goto_frame_dynamic operand '" + describe(group) + "'");
-        }
-      }
-      if (bias) flags |= kGotoSceneBias;
-      putU8(payload, flags);
-      if (bias) putU16(payload, static_cast<uint32_t>(n));
-      return true;
-    }
+    case ActionPayload::GotoFlags:
+      return gotoFlagsPayload(groups, payload);
     case ActionPayload::Function:
-    case ActionPayload::Function2: {
-      if (groups.empty()) return fail(actionMnemonic(info) + " needs the function name (\"\" for none)");
-      if (!expectString(groups[0], s, "the function name")) return false;
-      std::vector<uint8_t> params;
-      uint16_t paramCount = 0, flags = 0;
-      uint8_t registers = 0;
-      for (size_t i = 1; i < groups.size(); ++i) {
-        if (info.payload == ActionPayload::Function2) {
-          if (!function2Operand(groups[i], params, paramCount, registers, flags)) return false;
-        } else {
-          if (!expectString(groups[i], t, "a parameter name")) return false;
-          if (paramCount == 0xFFFF) return fail("more than 65535 parameters");
-          ++paramCount;
-          putString(params, t);
-        }
-      }
-      putString(payload, s);
-      putU16(payload, paramCount);
-      if (info.payload == ActionPayload::Function2) {
-        putU8(payload, registers);
-        putU16(payload, flags);
-      }
-      payload.insert(payload.end(), params.begin(), params.end());
-      putU16(payload, 0);  // body size, patched when the block closes
-      return true;
-    }
-    case ActionPayload::Try: {
-      if (groups.size() > 1) return fail("try takes at most one catch variable");
-      uint32_t flags = 0;
-      std::optional<int64_t> reg;
-      if (!groups.empty()) {
-        reg = groups[0].size() == 1 ? parseRegisterName(groups[0][0]) : std::nullopt;
-        if (!reg && !expectString(groups[0], s, "the catch variable (a name or a register rN)"))
-          return false;
-      }
-      if (reg) flags |= kTryCatchInRegister;
-      putU8(payload, flags);
-      putU16(payload, 0);
-      putU16(payload, 0);
-      putU16(payload, 0);
-      if (reg)
-        putU8(payload, static_cast<uint32_t>(*reg));
-      else
-        putString(payload, s);
-      return true;
-    }
+    case ActionPayload::Function2:
+      return functionPayload(info, groups, payload);
+    case ActionPayload::Try:
+      return tryPayload(groups, payload);
   }
   return fail("unsupported payload");
 }
