@@ -34,6 +34,17 @@ constexpr EventName kClipEvents[] = {
     {"construct", 0x40000},
 };
 
+bool takesBlock(int code) {
+  switch (code) {
+    case T_SHAPE: case T_SHAPE2: case T_SHAPE3: case T_MORPH: case T_PLACE2: case T_SPRITE:
+    case T_DO_ACTION: case T_INIT_ACTION: case T_BUTTON: case T_BUTTON2: case T_BUTTON_SOUND:
+    case T_BUTTON_CXFORM:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 const QasmBuilder::TagHandler QasmBuilder::kTagHandlers[] = {
@@ -173,6 +184,7 @@ void QasmBuilder::timelineStatement(const QasmStatement& statement, Timeline& ti
   }
   for (const TagHandler& h : kTagHandlers) {
     if (statementName(h.code) != name) continue;
+    if (s.hasBlock && !takesBlock(h.code)) args.fail(name + " takes no block");
     std::vector<uint8_t> body = (this->*h.handler)(args, s);
     args.finish();
     appendTag(timeline.tags, h.code, body, forceLong);

@@ -168,6 +168,8 @@ std::vector<QasmStatement> QasmSource::statements(size_t begin, size_t end) cons
 }
 
 QasmArgs::QasmArgs(const QasmStatement& statement) : line_(statement.line) {
+  if (!statement.tokens.front().key.empty() || statement.tokens.front().quoted)
+    fail("a statement starts with its name");
   name_ = statement.tokens.front().value;
   for (size_t i = 1; i < statement.tokens.size(); ++i) {
     const QasmToken& t = statement.tokens[i];

@@ -24,6 +24,8 @@ const ErrorCase kErrors[] = {
     {"frame_label \"open\n", 1, "string is not closed"},
     {"sprite 1 {\n  show_frame\n", 1, "block is not closed"},
     {"}\n", 1, "without an open block"},
+    {"show_frame {\n}\n", 1, "show_frame takes no block"},
+    {"id=3 place2 1\n", 1, "starts with its name"},
     {"shape 1 {\n  fillstyle solid #FF0000\n}\n", 1, "needs bounds"},
     {"shape 1 {\n  bounds 0 1 0 1\n  fillstyle dotted\n}\n", 3, "unknown fill kind"},
     {"shape 1 {\n  bounds 0 1 0 1\n  line 70000 0\n}\n", 3, "edge delta too large"},
