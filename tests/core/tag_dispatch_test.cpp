@@ -182,6 +182,8 @@ TEST(DoTagTest, DefinitionTimeFields) {
   Bytes tags;
   append(tags, tag(T_SPRITE, sprite));
   append(tags, tag(T_JPEG2, idBody(6, {0xFF, 0xD8}), true));
+  const size_t shortBitmapAt = tags.size();
+  append(tags, tag(T_LOSSLESS, idBody(12, {3, 1, 0})));
   append(tags, tag(T_SOUND, idBody(7, sound)));
   append(tags, tag(T_SOUND, idBody(8, badSound)));
   append(tags, tag(T_SCRIPT_LIMITS, limits));
@@ -217,6 +219,11 @@ TEST(DoTagTest, DefinitionTimeFields) {
   EXPECT_EQ(bitmap->kind, CharacterKind::Bitmap);
   EXPECT_EQ(f.m.buffer[bitmap->data], 0x3F | (T_JPEG2 << 6 & 0xFF));  // its own long header
   EXPECT_EQ(f.m.buffer[bitmap->data + 8], 0xFF);                    // = position after id - 8
+
+  // A bitmap written with the short header still finds its own header.
+  const Character* shortBitmap = f.m.dictionary.find(12);
+  ASSERT_NE(shortBitmap, nullptr);
+  EXPECT_EQ(shortBitmap->data, f.m.startPosition + static_cast<int32_t>(shortBitmapAt));
 
   const Character* snd = f.m.dictionary.find(7);
   ASSERT_NE(snd, nullptr);
