@@ -85,4 +85,21 @@ bool readTryHeader(PayloadCursor& cursor, TryHeader& header) {
   return !cursor.failed();
 }
 
+TryRanges tryRanges(const TryHeader& header, size_t recordEnd) {
+  TryRanges ranges;
+  ranges.tryStart = recordEnd;
+  ranges.tryEnd = recordEnd + header.trySize;
+  size_t next = ranges.tryEnd;
+  if (header.flags & kTryHasCatch) {
+    ranges.catchStart = next;
+    ranges.catchEnd = next + header.catchSize;
+    next = ranges.catchEnd;
+  }
+  if ((header.flags & kTryHasFinally) && header.finallySize != 0) {
+    ranges.finallyStart = next;
+    ranges.finallyEnd = next + header.finallySize;
+  }
+  return ranges;
+}
+
 }  // namespace lumora

@@ -90,6 +90,22 @@ struct TryHeader {
 
 bool readTryHeader(PayloadCursor& cursor, TryHeader& header);
 
+// Code addresses of the blocks of an A_TRY whose record ends at `recordEnd`.
+// The try block follows the record, the catch block (when its flag is set)
+// follows the try block, and the finally block follows the catch block, or
+// the try block when there is no catch. An absent block has start and end 0;
+// a finally block of size 0 counts as absent.
+struct TryRanges {
+  size_t tryStart = 0, tryEnd = 0;
+  size_t catchStart = 0, catchEnd = 0;
+  size_t finallyStart = 0, finallyEnd = 0;
+
+  bool hasCatch() const { return catchEnd != 0; }
+  bool hasFinally() const { return finallyEnd != 0; }
+};
+
+TryRanges tryRanges(const TryHeader& header, size_t recordEnd);
+
 // A_GET_URL_DYNAMIC flags: the low bits are the method of sending variables.
 enum UrlFlag : uint8_t {
   kUrlMethodNone = 0,

@@ -124,5 +124,36 @@ TEST(FunctionHeader, RegisterBasedFields) {
   EXPECT_EQ(header.bodySize, 5);
 }
 
+TEST(TryHeader, BlockRanges) {
+  // flags, try, catch and finally sizes; the record ends at 100.
+  struct Case {
+    uint8_t flags;
+    uint16_t trySize, catchSize, finallySize;
+    TryRanges expected;
+  } cases[] = {
+      {kTryHasCatch | kTryHasFinally, 10, 4, 6, {100, 110, 110, 114, 114, 120}},
+      {kTryHasCatch, 10, 4, 0, {100, 110, 110, 114, 0, 0}},
+      {kTryHasFinally, 10, 4, 6, {100, 110, 0, 0, 110, 116}},  // a catch size without the flag is ignored
+      {kTryHasFinally, 10, 0, 0, {100, 110, 0, 0, 0, 0}},      // an empty finally is absent
+      {kTryHasCatch, 0, 0, 0, {100, 100, 100, 100, 0, 0}},     // an empty catch is still there
+      {0, 10, 4, 6, {100, 110, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    TryHeader header;
+    header.flags = c.flags;
+    header.trySize = c.trySize;
+    header.catchSize = c.catchSize;
+    header.finallySize = c.finallySize;
+    TryRanges r = tryRanges(header, 100);
+    SCOPED_TRACE(testing::Message() << int(c.flags) << " " << c.trySize << " " << c.catchSize << " " << c.finallySize);
+    EXPECT_EQ(r.tryStart, c.expected.tryStart);
+    EXPECT_EQ(r.tryEnd, c.expected.tryEnd);
+    EXPECT_EQ(r.catchStart, c.expected.catchStart);
+    EXPECT_EQ(r.catchEnd, c.expected.catchEnd);
+    EXPECT_EQ(r.finallyStart, c.expected.finallyStart);
+    EXPECT_EQ(r.finallyEnd, c.expected.finallyEnd);
+  }
+}
+
 }  // namespace
 }  // namespace lumora
