@@ -85,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BitmapCharacterSettings settings;
   settings.bitmap.maxBitmapBytes = 1u << 20;  // keeps each run fast
   settings.jpeg.maxScans = 64;
+  settings.jpeg.maxLibraryBytes = 2u << 20;
   const Bitmap* bitmap = makeBitmapReady(*character, settings);
   if (!bitmap) return 0;
   volatile uint32_t sum = 0;

@@ -35,7 +35,7 @@ void applyAlpha(uint8_t* pixel, uint8_t alpha) {
 BitmapStatus decodeJpeg(const uint8_t* tables, size_t tablesSize, const uint8_t* data, size_t size,
                         Bitmap& bitmap, const BitmapSettings& settings, const JpegSettings& jpeg) {
   bitmap.releasePixels(true);
-  ReaderHandle reader(jpegReaderCreate(settings.maxBitmapBytes, jpeg.maxScans));
+  ReaderHandle reader(jpegReaderCreate(jpeg.maxLibraryBytes, jpeg.maxScans));
   if (!reader) return BitmapStatus::OutOfMemory;
   int status = kJpegReadOk;
   if (tables) status = jpegReaderReadTables(reader.get(), tables, tablesSize);

@@ -12,6 +12,10 @@ namespace lumora {
 struct JpegSettings {
   // Progressive streams with more scans than this are refused.
   int maxScans = 1000;
+  // Working memory the JPEG library may take besides the bitmap; a
+  // progressive stream keeps all its coefficients, about 1.5 times the
+  // bitmap's bytes for a color image.
+  size_t maxLibraryBytes = size_t(512) << 20;
 };
 
 // Decodes `data` (with `tables` first when not null) into `bitmap` as

@@ -48,7 +48,8 @@ struct JpegImage {
 
 enum class JpegPart { Complete, TablesOnly, ImageWithoutTables };
 
-inline Bytes encodeJpeg(const JpegImage& image, JpegPart part = JpegPart::Complete, int quality = 100) {
+inline Bytes encodeJpeg(const JpegImage& image, JpegPart part = JpegPart::Complete, int quality = 100,
+                        bool progressive = false) {
   jpeg_compress_struct info;
   jpeg_error_mgr errors;
   info.err = jpeg_std_error(&errors);
@@ -62,6 +63,7 @@ inline Bytes encodeJpeg(const JpegImage& image, JpegPart part = JpegPart::Comple
   info.in_color_space = image.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, quality, TRUE);
+  if (progressive) jpeg_simple_progression(&info);
   if (part == JpegPart::TablesOnly) {
     jpeg_write_tables(&info);
   } else {

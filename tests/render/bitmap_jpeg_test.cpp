@@ -125,6 +125,22 @@ TEST(JpegTest, ImagesAboveTheCeilingAreRefusedBeforeDecoding) {
   EXPECT_FALSE(b.hasPixels());
 }
 
+TEST(JpegTest, ProgressiveStreamsWithinTheLibraryLimits) {
+  JpegImage image = flatImage(256, 256, 40, 80, 120);
+  const Bytes stream = encodeJpeg(image, JpegPart::Complete, 90, true);
+  Bitmap b;
+  ASSERT_EQ(decodeJpeg(nullptr, 0, stream.data(), stream.size(), b, {}), BitmapStatus::Ok);
+  expectNear(b, 100, 200, 120, 80, 40, 255, "progressive");
+  // The coefficients of all scans (256 x 256 x 3 x 2 bytes) exceed the limit.
+  JpegSettings tight;
+  tight.maxLibraryBytes = 256 * 256 * 3;
+  EXPECT_EQ(decodeJpeg(nullptr, 0, stream.data(), stream.size(), b, {}, tight), BitmapStatus::Rejected);
+  JpegSettings fewScans;
+  fewScans.maxScans = 2;
+  EXPECT_EQ(decodeJpeg(nullptr, 0, stream.data(), stream.size(), b, {}, fewScans), BitmapStatus::Rejected);
+  EXPECT_FALSE(b.hasPixels());
+}
+
 TEST(JpegTest, AlphaPlaneLimitsColorsAndSetsAlpha) {
   const Bytes stream = encodeJpeg(flatImage(8, 8, 200, 100, 50));
   Bitmap b;
