@@ -63,7 +63,8 @@ void Dictionary::remove(uint16_t id) {
     Character* c = *link;
     if (c->id == id) {
       *link = c->next;
-      release(c);
+      c->next = retired_;
+      retired_ = c;
       --count_;
     } else {
       link = &c->next;
@@ -78,6 +79,11 @@ void Dictionary::clear() {
       head = c->next;
       release(c);
     }
+  }
+  while (retired_) {
+    Character* c = retired_;
+    retired_ = c->next;
+    release(c);
   }
   count_ = 0;
 }

@@ -27,7 +27,9 @@ class Dictionary {
   Character* find(uint16_t id) const;
   // The record with the id as stored, without following proxies.
   Character* findOwn(uint16_t id) const;
-  // Unlinks and releases every record with the id.
+  // Unlinks every record with the id, so the id can be defined anew. The
+  // records stay allocated until clear(): instances placed from them still
+  // point at them, and characters live as long as their movie.
   void remove(uint16_t id);
   void clear();
 
@@ -47,6 +49,7 @@ class Dictionary {
  private:
   ChunkPool pool_;
   Character* buckets_[kBuckets] = {};
+  Character* retired_ = nullptr;  // removed records, chained through next
   int count_ = 0;
 };
 

@@ -118,6 +118,9 @@ void DisplayList::nameInstance(Instance& instance, const PlaceRecord& record) {
 }
 
 Instance* DisplayList::place(Instance& parent, const PlaceRecord& record) {
+  int nesting = 0;
+  for (const Instance* above = &parent; above->parent; above = above->parent) nesting++;
+  if (nesting >= maxNesting_) return nullptr;
   // 1. A version-6 character at the depth keeps it; older movies stack.
   for (Instance* child = parent.firstChild; child; child = child->next) {
     if (child->depth < record.depth) continue;

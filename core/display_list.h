@@ -22,12 +22,19 @@ struct Timeline;
 
 class DisplayList {
  public:
+  // Instances nested deeper than this below the stage are refused: a sprite
+  // that places itself, directly or through others, would otherwise recurse
+  // until the stack runs out, since each new sprite shows its first frame at
+  // once.
+  static constexpr int kDefaultMaxNesting = 128;
+
   DisplayList();
   ~DisplayList();
   DisplayList(const DisplayList&) = delete;
   DisplayList& operator=(const DisplayList&) = delete;
 
   void setLifecycle(InstanceLifecycle* lifecycle);
+  void setMaxNesting(int levels) { maxNesting_ = levels < 1 ? 1 : levels; }
 
   Instance& stageRoot() { return stage_; }
   const Instance& stageRoot() const { return stage_; }
@@ -107,6 +114,7 @@ class DisplayList {
   InstanceLifecycle* lifecycle_;
   ActionQueues queues_;
   uint32_t nameCounter_ = 0;
+  int maxNesting_ = kDefaultMaxNesting;
   std::vector<Rebuild> rebuilds_;
   bool pendingRemoval_ = false;
   Instance* trackedButton_ = nullptr;

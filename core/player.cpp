@@ -22,6 +22,7 @@ Player::Player(HostOperations* host, PlayerSettings settings)
       scriptStandIn_(std::make_unique<ScriptBindingStandIn>()) {
   scripts_ = scriptStandIn_.get();
   displayList_.setLifecycle(&instanceSetup_);
+  displayList_.setMaxNesting(settings_.maxNesting);
   levels_.push_back(std::make_unique<Movie>(settings_.movie));
   attachMovie(*levels_.front(), 0);
 }
@@ -94,14 +95,16 @@ Instance* Player::ensureLevelRoot(Movie& movie) {
     if (!character) return nullptr;
     character->kind = CharacterKind::LevelRoot;
   }
+  // A movie that defines the reserved id itself gets no level root.
+  if (character->kind != CharacterKind::LevelRoot) return nullptr;
   PlaceRecord record;
   record.flags = kPlaceHasCharacter | kPlaceHasMatrix;
   record.character = character;
   record.timeline = &movie;
   record.depth = movie.level;
   record.version = movie.version;
-  Instance* root = displayList_.place(displayList_.stageRoot(), record);
-  return root;
+  displayList_.place(displayList_.stageRoot(), record);
+  return movie.root;
 }
 
 void Player::runActions() {

@@ -28,6 +28,8 @@ namespace lumora {
 
 struct PlayerSettings {
   MovieSettings movie;
+  // Deepest nesting of instances below the stage (level roots are 1).
+  int maxNesting = DisplayList::kDefaultMaxNesting;
 };
 
 class Player : public MovieHost {

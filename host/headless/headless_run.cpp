@@ -32,10 +32,6 @@ bool readMovieFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
   return !failed;
 }
 
-void dump(std::FILE* out, Player& player, int frameShown) {
-  std::string text = dumpDisplayList(player.displayList(), frameShown);
-  std::fwrite(text.data(), 1, text.size(), out);
-}
 
 std::string loadFailure(const Movie& movie) {
   if (movie.status == Movie::kStatusInvalid) return "not a QMV movie (invalid file header)";
@@ -49,16 +45,24 @@ std::string loadFailure(const Movie& movie) {
 int runHeadless(const CommandLine& line, std::FILE* out, std::string& reason) {
   std::vector<uint8_t> bytes;
   if (!readMovieFile(line.movie, bytes, reason)) return kExitMovie;
+  int status = playMovieBytes(
+      line, bytes.data(), bytes.size(),
+      [out](const std::string& text) { std::fwrite(text.data(), 1, text.size(), out); }, reason);
+  std::fflush(out);
+  return status;
+}
 
+int playMovieBytes(const CommandLine& line, const uint8_t* data, size_t size,
+                   const DumpSink& sink, std::string& reason) {
   HeadlessHost host;
   PlayerSettings settings;
   settings.movie.maxMovieBytes = line.maxMovieMb << 20;
   Player player(&host, settings);
   if (!line.quality.empty()) player.quality().setByName(line.quality.c_str());
   Movie& movie = player.level0();
-  for (size_t at = 0; at < bytes.size() && !player.quitRequested(); at += kLoadBlock) {
-    size_t n = bytes.size() - at < kLoadBlock ? bytes.size() - at : kLoadBlock;
-    player.pushData(movie, bytes.data() + at, n);
+  for (size_t at = 0; at < size && !player.quitRequested(); at += kLoadBlock) {
+    size_t n = size - at < kLoadBlock ? size - at : kLoadBlock;
+    player.pushData(movie, data + at, n);
   }
   player.endOfData(movie);
 
@@ -77,18 +81,20 @@ int runHeadless(const CommandLine& line, std::FILE* out, std::string& reason) {
 
   const int32_t frames = line.frames >= 0 ? line.frames : (movie.frameCount > 0 ? movie.frameCount : 1);
   if (frames == 0) return kExitDone;
+  auto dump = [&](int frameShown) {
+    if (line.dump && sink) sink(dumpDisplayList(player.displayList(), frameShown));
+  };
   int shown = 0;
-  if (line.dump) dump(out, player, shown);
+  dump(shown);
   shown++;
   while (shown < frames) {
     host.advanceClock();
     player.tick(true);
     if (player.quitDone()) return player.quitReason().empty() ? kExitDone : corrupt();
     if (player.framesAdvancedLastTick() == 0) continue;
-    if (line.dump) dump(out, player, shown);
+    dump(shown);
     shown++;
   }
-  std::fflush(out);
   return kExitDone;
 }
 

@@ -221,3 +221,53 @@ TEST(TimelineTest, VersionFiveDropsHandlerCallsAndUsesNarrowEventFlags) {
 
 }  // namespace
 }  // namespace lumora
+
+namespace lumora {
+namespace {
+
+using namespace testbytes;
+
+// T_FREE_CHARACTER takes the id out of the dictionary; instances placed
+// from it keep a valid record, and the id can be defined anew.
+TEST(TimelineTest, FreedCharacterLeavesPlacedInstancesIntact) {
+  Bytes freeShape = tag(T_FREE_CHARACTER, idBody(1));
+  Bytes freeRoot = tag(T_FREE_CHARACTER, idBody(0xFFFE));
+  MovieSpec s;
+  s.frames = 3;
+  testing::PlayerRig rig(movie(s, cat(shapeTag(1), place2({.depth = 1, .id = 1}), showFrame(),
+                                      freeShape, freeRoot, showFrame(), shapeTag(1),
+                                      place2({.depth = 2, .id = 1}), showFrame(), endTag())));
+  Instance* first = rig.at(1);
+  rig.nextFrame();
+  EXPECT_EQ(rig.movie().dictionary.findOwn(1), nullptr);
+  EXPECT_EQ(first->character->id, 1);
+  EXPECT_NE(rig.dump().find("depth=1 id=1 kind=shape"), std::string::npos);
+  rig.nextFrame();
+  ASSERT_NE(rig.at(2), nullptr);
+  EXPECT_NE(rig.at(2)->character, first->character);
+}
+
+}  // namespace
+}  // namespace lumora
+
+namespace lumora {
+namespace {
+
+using namespace testbytes;
+
+// A sprite that places itself would nest for ever, each copy showing its
+// first frame at once; the nesting limit ends the chain.
+TEST(TimelineTest, SelfPlacingSpriteStopsAtTheNestingLimit) {
+  Bytes sprite = spriteTag(2, 1, cat(place2({.depth = 1, .id = 2}), showFrame(), endTag()));
+  testing::PlayerRig rig(movie(MovieSpec{}, cat(sprite, place2({.depth = 1, .id = 2}),
+                                               showFrame(), endTag())));
+  int chain = 0;
+  for (Instance* i = rig.at(1); i; i = i->firstChild) chain++;
+  EXPECT_EQ(chain, DisplayList::kDefaultMaxNesting - 1);
+  rig.nextFrame();
+  rig.nextFrame();
+  EXPECT_FALSE(rig.player.quitRequested());
+}
+
+}  // namespace
+}  // namespace lumora
