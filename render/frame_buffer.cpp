@@ -29,10 +29,6 @@ constexpr uint16_t kMixPatterns[17] = {0xFFFF, 0x7FFF, 0x7FDF, 0x5FDF, 0x5F5F, 0
                                        0x5B5E, 0x5A5E, 0x5A5A, 0x1A5A, 0x1A4A, 0x0A4A,
                                        0x0A0A, 0x020A, 0x0208, 0x0008, 0x0000};
 
-inline bool patternBit(uint16_t pattern, int x, int y) {
-  return (pattern >> ((y & 3) * 4 + (x & 3))) & 1;
-}
-
 inline int expand5(int v) { return v ? v * 8 + 7 : 0; }
 inline int expand6(int v) { return v ? v * 4 + 3 : 0; }
 

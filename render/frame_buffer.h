@@ -25,6 +25,9 @@ enum class PixelFormat : uint8_t {
 
 constexpr int kPixelFormatCount = 9;
 
+// Bit (y & 3) * 4 + (x & 3) of a 4 x 4 pixel pattern.
+inline bool patternBit(uint16_t pattern, int x, int y) { return (pattern >> ((y & 3) * 4 + (x & 3))) & 1; }
+
 int bitsPerPixel(PixelFormat format);
 bool isPaletteFormat(PixelFormat format);
 int frameRowBytes(PixelFormat format, int width);

@@ -28,15 +28,51 @@ void blendStyleRun(PaintStyle& style, int x0, int y, int count, PaintColor* buff
   }
 }
 
+namespace {
+
+// A highlighted solid run alternates the style's color (pattern bit set)
+// with white (mode 1) or the inverted color (modes 2 and 3).
+void writeHighlightedSolid(const PaintStyle& style, FrameBuffer& frame, int y, int x0, int x1) {
+  const PaintColor c = style.color;
+  PaintColor other = style.highlight == 1
+                         ? PaintColor{255, 255, 255, 255}
+                         : PaintColor{uint16_t(255 - c.blue), uint16_t(255 - c.green), uint16_t(255 - c.red), 255};
+  uint16_t pattern = style.highlight == 1 ? 0xA5A5 : style.highlight == 2 ? 0x7FDF : 0;
+  PaintColor colors[kCompositeChunk];
+  for (int x = x0; x < x1; x += kCompositeChunk) {
+    int n = std::min(kCompositeChunk, x1 - x);
+    for (int i = 0; i < n; ++i) colors[i] = patternBit(pattern, x + i, y) ? c : other;
+    frame.writeRow(y, x, x + n, colors);
+  }
+}
+
+// Patterned fills: mode 1 lightens every pixel, modes 2 and 3 lighten more
+// the pixels whose pattern bit is clear.
+void highlightColors(int mode, int x0, int y, int count, PaintColor* colors) {
+  uint16_t pattern = mode == 2 ? 0x7FDF : 0;
+  for (int i = 0; i < count; ++i) {
+    PaintColor& c = colors[i];
+    if (mode == 1) {
+      c = {uint16_t((c.blue >> 1) + 128), uint16_t((c.green >> 1) + 128), uint16_t((c.red >> 1) + 128), 255};
+    } else if (!patternBit(pattern, x0 + i, y)) {
+      c = {uint16_t((c.blue >> 2) + 191), uint16_t((c.green >> 2) + 191), uint16_t((c.red >> 2) + 191), 255};
+    }
+  }
+}
+
+}  // namespace
+
 void writeStyleRun(PaintStyle& style, FrameBuffer& frame, int y, int x0, int x1) {
   if (!style.paintsPattern()) {
-    frame.writeSolid(y, x0, x1, style.color);
+    if (style.highlight) writeHighlightedSolid(style, frame, y, x0, x1);
+    else frame.writeSolid(y, x0, x1, style.color);
     return;
   }
   PaintColor colors[kCompositeChunk];
   for (int x = x0; x < x1; x += kCompositeChunk) {
     int n = std::min(kCompositeChunk, x1 - x);
     gradientRun(style, x, y, n, colors);
+    if (style.highlight) highlightColors(style.highlight, x, y, n, colors);
     frame.writeRow(y, x, x + n, colors);
   }
 }

@@ -265,3 +265,35 @@ TEST(RasterTest, MixerIsServicedEvery32SubScanlines) {
 
 }  // namespace
 }  // namespace lumora
+
+namespace lumora {
+namespace {
+
+TEST(HighlightTest, SolidRunsAlternateWithWhiteOrTheInvertedColor) {
+  struct Case {
+    uint8_t mode;
+    int otherPixels;  // of the 16 in a 4 x 4 block
+    std::string other;
+  };
+  const Case cases[] = {{0, 0, ""}, {1, 8, rgba(255, 255, 255)}, {2, 2, rgba(155, 255, 55)}, {3, 16, rgba(155, 255, 55)}};
+  for (const Case& c : cases) {
+    TestScene scene(QualityState::Low, 4, 4);
+    PaintStyle* style = scene.solid(100, 0, 200);
+    style->highlight = c.mode;
+    scene.rectObject(style, 0, 0, 4, 4);
+    scene.render();
+    int others = 0;
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) {
+        std::string p = scene.at(x, y);
+        if (p != rgba(100, 0, 200)) {
+          EXPECT_EQ(p, c.other);
+          ++others;
+        }
+      }
+    EXPECT_EQ(others, c.otherPixels) << int(c.mode);
+  }
+}
+
+}  // namespace
+}  // namespace lumora

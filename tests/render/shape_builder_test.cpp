@@ -130,6 +130,25 @@ TEST_F(ShapeTest, FilledSquareRenders) {
   EXPECT_EQ(scene.at(1, 5), rgba(255, 255, 255));
 }
 
+TEST_F(ShapeTest, CurveRecordsGiveCurvedEdgesThroughTheDeviceMatrix) {
+  kit::ShapeDefinition shape;
+  shape.code = T_SHAPE;
+  shape.styles.fills = {solidFill(0, 0, 0)};
+  shape.records.push_back(styleChange(Point{10, 0}, 1, std::nullopt));
+  shape.records.push_back(curve(40, 0, 0, 40));
+  params.device = Matrix{2 * kFixedOne, 0, 0, kFixedOne, 5, 0};
+  Built b = shapeBody(shape);
+  ASSERT_TRUE(builder.buildShape(b.source, params, geometry));
+  auto list = edges();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_FALSE(list[0]->straight);
+  EXPECT_EQ(list[0]->start.x, 25);
+  EXPECT_EQ(list[0]->control.x, 105);
+  EXPECT_EQ(list[0]->control.y, 0);
+  EXPECT_EQ(list[0]->end.x, 105);
+  EXPECT_EQ(list[0]->end.y, 40);
+}
+
 TEST_F(ShapeTest, SecondFillAloneMovesToTheFirstSideInShapesOnly) {
   kit::ShapeDefinition shape;
   shape.code = T_SHAPE3;
