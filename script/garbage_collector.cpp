@@ -17,12 +17,21 @@ void GcMarker::mark(ScriptObject* object) {
 
 void GcMarker::mark(const ScriptValue& value) { mark(value.objectOrClipObject()); }
 
+ObjectHeap::ObjectHeap() : objectPool_(sizeof(ScriptObject), kObjectsPerChunk, false, kObjectPoolTag) {}
+
 ObjectHeap::~ObjectHeap() { destroyAll(); }
 
 ScriptObject* ObjectHeap::create(ScriptObject* home) {
-  auto* o = new (std::nothrow) ScriptObject(this, home);
-  if (o) link(o);
+  void* memory = objectPool_.allocate();
+  if (!memory) return nullptr;
+  auto* o = new (memory) ScriptObject(this, home);
+  link(o);
   return o;
+}
+
+void ObjectHeap::free(ScriptObject* o) {
+  o->~ScriptObject();
+  objectPool_.free(o);
 }
 
 void ObjectHeap::link(ScriptObject* o) {
@@ -56,7 +65,7 @@ void ObjectHeap::drainDestroyQueue() {
     o->empty();
     if (o->refs_ || o->holds_) continue;
     unlink(o);
-    delete o;
+    free(o);
   }
   draining_ = false;
 }
@@ -119,7 +128,7 @@ size_t ObjectHeap::collect(uint32_t nowMs, GcRoots* roots) {
     --o->holds_;
     if (o->refs_ == 0 && o->holds_ == 0) {
       unlink(o);
-      delete o;
+      free(o);
       ++freed;
     }
   }
@@ -139,7 +148,7 @@ void ObjectHeap::destroyAll() {
   while (first_) {
     ScriptObject* o = first_;
     unlink(o);
-    delete o;
+    free(o);
   }
   destroyQueue_.clear();
   tearingDown_ = false;

@@ -13,6 +13,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/keyed_hash_table.h"
+#include "core/locked_chunk_pool.h"
+
 namespace lumora {
 
 class ScriptObject;
@@ -48,7 +51,7 @@ struct GcSettings {
 
 class ObjectHeap {
  public:
-  ObjectHeap() = default;
+  ObjectHeap();
   ~ObjectHeap();
   ObjectHeap(const ObjectHeap&) = delete;
   ObjectHeap& operator=(const ObjectHeap&) = delete;
@@ -58,6 +61,9 @@ class ObjectHeap {
   ScriptObject* create(ScriptObject* home);
 
   size_t objectCount() const { return count_; }
+  // Entries of the objects' property tables.
+  HashEntryPool& propertyEntries() { return propertyEntries_; }
+  size_t poolChunkCount() { return objectPool_.chunkCount(); }
   GcSettings& settings() { return settings_; }
   uint32_t threshold() const { return threshold_; }
 
@@ -84,6 +90,14 @@ class ObjectHeap {
   void drainDestroyQueue();
   void markFrom(GcMarker& marker);
 
+  static constexpr uint32_t kObjectPoolTag = 0x78787878;  // "xxxx"
+  static constexpr uint32_t kObjectsPerChunk = 256;
+
+  void free(ScriptObject* object);
+
+  // Declared first: they outlive every object and table of the heap.
+  LockedChunkPool objectPool_;
+  HashEntryPool propertyEntries_;
   ScriptObject* first_ = nullptr;
   size_t count_ = 0;
   uint32_t lastCollection_ = 0;

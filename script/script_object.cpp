@@ -14,6 +14,21 @@ NativeData::~NativeData() = default;
 
 namespace {
 
+// Property tables are keyed by the address of the folded name atom. Atoms
+// are aligned, so the address is mixed before the bucket is taken.
+HashWord mixAddress(HashWord key) {
+  uint64_t k = static_cast<uint64_t>(key);
+  k ^= k >> 33;
+  k *= 0xFF51AFD7ED558CCDull;
+  k ^= k >> 33;
+  return static_cast<HashWord>(k);
+}
+bool sameAddress(HashWord a, HashWord b) { return a == b; }
+void releaseNothing(HashWord, HashWord) {}
+const KeyedHashOps kPropertyKeyOps = {mixAddress, sameAddress, releaseNothing};
+
+HashWord foldKey(Atom* name) { return reinterpret_cast<HashWord>(name->folded()); }
+
 bool isFunctionValue(const ScriptValue& v) { return v.isObject() && v.asObject()->isFunction(); }
 
 // `this` for code called on an object: the clip for a clip's object.
@@ -60,7 +75,8 @@ ScriptValue nameValue(ScriptRuntime& rt, Atom* name) {
 
 }  // namespace
 
-ScriptObject::ScriptObject(ObjectHeap* heap, ScriptObject* home) : heap_(heap), home_(home) {}
+ScriptObject::ScriptObject(ObjectHeap* heap, ScriptObject* home)
+    : table_(&heap->propertyEntries(), kInitialBuckets, &kPropertyKeyOps), heap_(heap), home_(home) {}
 
 ScriptObject::~ScriptObject() { empty(); }
 
@@ -86,9 +102,9 @@ PropertyRecord* ScriptObject::findOwn(Atom* name, int version) const {
   if (!name) return nullptr;
   const bool exact = version >= 7;
   if (cacheRecord_ && cacheName_.get() == name && cacheExact_ == exact) return cacheRecord_;
-  auto it = table_.find(name->folded());
-  if (it == table_.end()) return nullptr;
-  PropertyRecord* r = it->second;
+  HashWord head = 0;
+  if (!table_.lookup(foldKey(name), &head)) return nullptr;
+  auto* r = reinterpret_cast<PropertyRecord*>(head);
   if (exact) {
     while (r && r->name.get() != name) r = r->nextSameFold;
     if (!r) return nullptr;
@@ -105,21 +121,24 @@ PropertyRecord* ScriptObject::findVisible(Atom* name, int version) const {
 }
 
 PropertyRecord* ScriptObject::append(Atom* name, uint16_t attributes, int version) {
-  auto* r = new PropertyRecord;
+  HashWord headWord = 0;
+  const bool chained = table_.lookup(foldKey(name), &headWord);
+  auto* r = new (std::nothrow) PropertyRecord;
+  if (!r) return nullptr;
   r->retain();
   r->name = AtomRef(name);
   r->attributes = attributes;
+  if (chained) {
+    auto* tail = reinterpret_cast<PropertyRecord*>(headWord);
+    while (tail->nextSameFold) tail = tail->nextSameFold;
+    tail->nextSameFold = r;
+  } else if (!table_.insert(foldKey(name), reinterpret_cast<HashWord>(r))) {
+    r->release();  // no room in the table: the put fails quietly
+    return nullptr;
+  }
   r->prev = last_;
   if (last_) last_->next = r; else first_ = r;
   last_ = r;
-  PropertyRecord*& head = table_[name->folded()];
-  if (!head) {
-    head = r;
-  } else {
-    PropertyRecord* tail = head;
-    while (tail->nextSameFold) tail = tail->nextSameFold;
-    tail->nextSameFold = r;
-  }
   ++recordCount_;
   if (sameName(name, names::resolve(), version)) resolveRecord_ = r;
   if (sameName(name, names::proto(), version)) protoRecord_ = r;
@@ -129,12 +148,16 @@ PropertyRecord* ScriptObject::append(Atom* name, uint16_t attributes, int versio
 void ScriptObject::unlinkRecord(PropertyRecord* r) {
   if (r->prev) r->prev->next = r->next; else first_ = r->next;
   if (r->next) r->next->prev = r->prev; else last_ = r->prev;
-  auto it = table_.find(r->name->folded());
-  if (it != table_.end()) {
-    PropertyRecord** link = &it->second;
-    while (*link && *link != r) link = &(*link)->nextSameFold;
-    if (*link) *link = r->nextSameFold;
-    if (!it->second) table_.erase(it);
+  HashWord headWord = 0;
+  if (table_.lookup(foldKey(r->name.get()), &headWord)) {
+    auto* head = reinterpret_cast<PropertyRecord*>(headWord);
+    if (head == r) {
+      if (r->nextSameFold) table_.insert(foldKey(r->name.get()), reinterpret_cast<HashWord>(r->nextSameFold));
+      else table_.remove(foldKey(r->name.get()));
+    } else {
+      while (head->nextSameFold && head->nextSameFold != r) head = head->nextSameFold;
+      if (head->nextSameFold == r) head->nextSameFold = r->nextSameFold;
+    }
   }
   if (cacheRecord_ == r) {
     cacheRecord_ = nullptr;
@@ -250,6 +273,7 @@ PropertyRecord* ScriptObject::put(ScriptRuntime& rt, Atom* name, ScriptValue val
   bool created = false;
   if (!r) {
     r = append(name, flags.attributes, version);
+    if (!r) return nullptr;
     created = true;
   }
   RefPtr<PropertyRecord> pin(r);
@@ -335,7 +359,7 @@ ScriptObject* ScriptObject::prototype(ScriptRuntime& rt) {
 void ScriptObject::setPrototype(ScriptRuntime& rt, const ScriptValue& proto) {
   PropertyRecord* r = protoRecord_;
   if (!r) r = append(names::proto(), kDontEnum, 7);
-  r->value = proto;
+  if (r) r->value = proto;
 }
 
 std::vector<AtomRef> ScriptObject::enumerate(ScriptRuntime& rt) {
@@ -389,6 +413,7 @@ bool ScriptObject::addProperty(ScriptRuntime& rt, Atom* name, const ScriptValue&
   if (!isFunctionValue(setter) && !setter.isNull()) return false;
   PropertyRecord* r = findOwn(name, rt.version());
   if (!r) r = append(name, 0, rt.version());
+  if (!r) return false;
   r->accessors = std::make_unique<Accessors>(Accessors{getter, setter});
   flags_ |= kHasAccessors;
   return true;

@@ -10,9 +10,9 @@
 // which makes its lookups ASCII case-insensitive.
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
+#include "core/keyed_hash_table.h"
 #include "script/garbage_collector.h"
 #include "script/property_record.h"
 #include "script/script_value.h"
@@ -156,7 +156,8 @@ class ScriptObject {
   void storeClipVariable(ScriptRuntime& rt, PropertyRecord* record);
 
   // Property table (see the file comment) with a one-entry cache.
-  std::unordered_map<Atom*, PropertyRecord*> table_;
+  static constexpr uint32_t kInitialBuckets = 15;
+  KeyedHashTable table_;
   PropertyRecord* first_ = nullptr;
   PropertyRecord* last_ = nullptr;
   size_t recordCount_ = 0;
