@@ -1,5 +1,7 @@
 #include "script/script_string.h"
 
+#include <new>
+
 #include "script/code_page.h"
 
 namespace lumora {
@@ -78,16 +80,40 @@ std::string encodeCodePageUnits(const std::u16string& units) {
   return out;
 }
 
+namespace {
+
+// Running out of memory while making a string gives the empty string; these
+// two are made up front and never freed, so that answer is always there.
+ScriptString* preallocatedEmpty(bool codePage, ScriptString* (*make)(bool)) {
+  static ScriptString* page = make(true);
+  static ScriptString* unicode = make(false);
+  return codePage ? page : unicode;
+}
+
+}  // namespace
+
+ScriptString* ScriptString::makeEmptyForever(bool codePage) {
+  auto* s = new ScriptString(std::u16string(), codePage);
+  s->retain();
+  return s;
+}
+
 ScriptStringRef ScriptString::make(std::string_view bytes, int version) {
   bool codePage = version <= 5;
-  return fromUnits(codePage ? decodeCodePage(bytes) : decodeUtf8Units(bytes), codePage);
+  try {
+    return fromUnits(codePage ? decodeCodePage(bytes) : decodeUtf8Units(bytes), codePage);
+  } catch (const std::bad_alloc&) {
+    return empty(version);
+  }
 }
 
 ScriptStringRef ScriptString::fromUnits(std::u16string units, bool codePage) {
-  return ScriptStringRef(new ScriptString(std::move(units), codePage));
+  if (units.empty()) return ScriptStringRef(preallocatedEmpty(codePage, makeEmptyForever));
+  auto* s = new (std::nothrow) ScriptString(std::move(units), codePage);
+  return ScriptStringRef(s ? s : preallocatedEmpty(codePage, makeEmptyForever));
 }
 
-ScriptStringRef ScriptString::empty(int version) { return fromUnits({}, version <= 5); }
+ScriptStringRef ScriptString::empty(int version) { return ScriptStringRef(preallocatedEmpty(version <= 5, makeEmptyForever)); }
 
 const std::string& ScriptString::narrow() const {
   if (!narrowMade_) {

@@ -47,6 +47,7 @@ class ScriptString {
   ScriptString& operator=(const ScriptString&) = delete;
 
  private:
+  static ScriptString* makeEmptyForever(bool codePage);
   ScriptString(std::u16string units, bool codePage) : units_(std::move(units)), codePage_(codePage) {}
   ~ScriptString() = default;
 
