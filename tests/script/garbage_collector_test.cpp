@@ -40,6 +40,17 @@ TEST(GarbageCollectorTest, ReferenceCountingFreesAcyclicObjectsAtOnce) {
   EXPECT_EQ(env.rt.heap().objectCount(), base);
 }
 
+TEST(GarbageCollectorTest, ObjectsComeFromTheObjectPool) {
+  ScriptRuntime rt;
+  EXPECT_EQ(rt.heap().poolChunkCount(), 0u);
+  ScriptObject* o = rt.heap().create(nullptr);
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(rt.heap().poolChunkCount(), 1u);
+  ScriptValue v = ScriptValue::object(o);
+  v.clear();  // the last reference frees the object and its chunk
+  EXPECT_EQ(rt.heap().poolChunkCount(), 0u);
+}
+
 TEST(GarbageCollectorTest, LongChainsAreFreedWithoutRecursion) {
   ScriptEnv env(7);
   size_t base = env.rt.heap().objectCount();
