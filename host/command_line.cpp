@@ -16,16 +16,50 @@ bool parseCount(const char* text, int64_t max, int64_t& value) {
   return true;
 }
 
+// "0,5,10-12": frame numbers and inclusive ranges.
+bool parseFrameList(const std::string& text, std::vector<CommandLine::FrameRange>& ranges) {
+  size_t at = 0;
+  while (at <= text.size()) {
+    size_t comma = text.find(',', at);
+    std::string item = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    size_t dash = item.find('-');
+    int64_t first = 0, last = 0;
+    if (dash == std::string::npos) {
+      if (!parseCount(item.c_str(), INT32_MAX, first)) return false;
+      last = first;
+    } else if (!parseCount(item.substr(0, dash).c_str(), INT32_MAX, first) ||
+               !parseCount(item.substr(dash + 1).c_str(), INT32_MAX, last) || last < first) {
+      return false;
+    }
+    ranges.push_back({int32_t(first), int32_t(last)});
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  return !ranges.empty();
+}
+
+// "WxH", both from 1 to the largest frame buffer.
+bool parseSize(const std::string& text, int32_t& width, int32_t& height) {
+  size_t x = text.find('x');
+  int64_t w = 0, h = 0;
+  if (x == std::string::npos || !parseCount(text.substr(0, x).c_str(), 32767, w) ||
+      !parseCount(text.substr(x + 1).c_str(), 32767, h) || w == 0 || h == 0) {
+    return false;
+  }
+  width = int32_t(w);
+  height = int32_t(h);
+  return true;
+}
+
 // Options that take a value and are not acted on until their parts exist.
-constexpr const char* kLaterWithValue[] = {"--png", "--png-frames", "--size", "--audio-out",
-                                           "--input"};
+constexpr const char* kLaterWithValue[] = {"--audio-out", "--input"};
 constexpr const char* kLaterFlags[] = {"--trace", "--bench"};
 
 }  // namespace
 
 const char* usageText() {
   return "usage: lumora [--headless] [--frames N] [--dump] [--quality LOW|MEDIUM|HIGH|BEST]\n"
-         "              [--max-movie-mb N] MOVIE\n";
+         "              [--png DIR] [--png-frames LIST] [--size WxH] [--max-movie-mb N] MOVIE\n";
 }
 
 bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error) {
@@ -67,6 +101,26 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
         error = "--quality is LOW, MEDIUM, HIGH or BEST";
         return false;
       }
+    } else if (arg == "--png") {
+      if (!value(&text)) return false;
+      line.pngDir = text;
+      if (line.pngDir.empty()) {
+        error = "--png needs a directory";
+        return false;
+      }
+    } else if (arg == "--png-frames") {
+      if (!value(&text)) return false;
+      line.pngFrames.clear();
+      if (!parseFrameList(text, line.pngFrames)) {
+        error = "--png-frames needs a list such as 0,5,10-12";
+        return false;
+      }
+    } else if (arg == "--size") {
+      if (!value(&text)) return false;
+      if (!parseSize(text, line.viewWidth, line.viewHeight)) {
+        error = "--size needs WIDTHxHEIGHT, each from 1 to 32767";
+        return false;
+      }
     } else if (arg.size() > 1 && arg[0] == '-') {
       bool known = false;
       for (const char* option : kLaterWithValue) {
@@ -93,6 +147,15 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
     return false;
   }
   return true;
+}
+
+bool wantsPngFrame(const CommandLine& line, int32_t shown) {
+  if (line.pngDir.empty()) return false;
+  if (line.pngFrames.empty()) return true;
+  for (const CommandLine::FrameRange& range : line.pngFrames) {
+    if (shown >= range.first && shown <= range.last) return true;
+  }
+  return false;
 }
 
 }  // namespace lumora

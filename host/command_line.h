@@ -13,6 +13,17 @@ struct CommandLine {
   uint32_t maxMovieMb = 512;
   std::string quality;  // empty: the player's default
   std::string movie;
+  // Frames as PNG files into pngDir (empty: none), only those in pngFrames
+  // when it has ranges.
+  std::string pngDir;
+  struct FrameRange {
+    int32_t first;
+    int32_t last;
+  };
+  std::vector<FrameRange> pngFrames;
+  // The view in pixels; 0 takes the movie's frame size.
+  int32_t viewWidth = 0;
+  int32_t viewHeight = 0;
   // Options of the contract that this build reads but cannot act on yet.
   std::vector<std::string> ignored;
 };
@@ -23,5 +34,8 @@ enum : int { kExitDone = 0, kExitUsage = 1, kExitMovie = 2 };
 bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error);
 
 const char* usageText();
+
+// Whether the frame shown as number `shown` (0 first) goes to a PNG file.
+bool wantsPngFrame(const CommandLine& line, int32_t shown);
 
 }  // namespace lumora

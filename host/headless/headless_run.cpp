@@ -2,11 +2,15 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "core/display_dump.h"
 #include "core/player.h"
 #include "host/headless/headless_host.h"
+#include "host/headless/headless_services.h"
+#include "render/png_writer.h"
 
 namespace lumora {
 
@@ -40,6 +44,20 @@ std::string loadFailure(const Movie& movie) {
   return "movie has no complete frame";
 }
 
+std::string framePath(const std::string& dir, int32_t shown) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame-%05d.png", int(shown));
+  return (std::filesystem::path(dir) / name).string();
+}
+
+bool makeDirectory(const std::string& dir, std::string& reason) {
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  if (!error) return true;
+  reason = "cannot create " + dir + ": " + error.message();
+  return false;
+}
+
 }  // namespace
 
 int runHeadless(const CommandLine& line, std::FILE* out, std::string& reason) {
@@ -58,6 +76,12 @@ int playMovieBytes(const CommandLine& line, const uint8_t* data, size_t size,
   PlayerSettings settings;
   settings.movie.maxMovieBytes = line.maxMovieMb << 20;
   Player player(&host, settings);
+  StageView view;
+  view.width = line.viewWidth;
+  view.height = line.viewHeight;
+  HeadlessServices services(player, view);
+  player.setServices(&services);
+  if (!line.pngDir.empty() && !makeDirectory(line.pngDir, reason)) return kExitUsage;
   if (!line.quality.empty()) player.quality().setByName(line.quality.c_str());
   Movie& movie = player.level0();
   for (size_t at = 0; at < size && !player.quitRequested(); at += kLoadBlock) {
@@ -81,18 +105,31 @@ int playMovieBytes(const CommandLine& line, const uint8_t* data, size_t size,
 
   const int32_t frames = line.frames >= 0 ? line.frames : (movie.frameCount > 0 ? movie.frameCount : 1);
   if (frames == 0) return kExitDone;
-  auto dump = [&](int frameShown) {
+  // The player has rendered the frame it shows by the time it returns.
+  auto output = [&](int frameShown) {
     if (line.dump && sink) sink(dumpDisplayList(player.displayList(), frameShown));
+    if (!wantsPngFrame(line, frameShown)) return true;
+    const FrameBuffer* frame = services.frame();
+    std::string error;
+    if (!frame) {
+      reason = "cannot render the movie's frame";
+      return false;
+    }
+    if (!writePng(*frame, framePath(line.pngDir, frameShown), &error)) {
+      reason = error;
+      return false;
+    }
+    return true;
   };
   int shown = 0;
-  dump(shown);
+  if (!output(shown)) return kExitUsage;
   shown++;
   while (shown < frames) {
     host.advanceClock();
     player.tick(true);
     if (player.quitDone()) return player.quitReason().empty() ? kExitDone : corrupt();
     if (player.framesAdvancedLastTick() == 0) continue;
-    dump(shown);
+    if (!output(shown)) return kExitUsage;
     shown++;
   }
   return kExitDone;

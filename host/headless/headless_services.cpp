@@ -1,0 +1,18 @@
+#include "host/headless/headless_services.h"
+
+#include "core/player.h"
+
+namespace lumora {
+
+HeadlessServices::HeadlessServices(Player& player, const StageView& view) : player_(player) {
+  renderer_.setView(view);
+}
+
+// Every update redraws the whole view until invalid regions are tracked.
+void HeadlessServices::render(DisplayList& displayList, bool all) {
+  Movie& movie = player_.level0();
+  if (!movie.headerRead) return;
+  renderer_.render(displayList, movie.frameRect, player_.quality().mode());
+}
+
+}  // namespace lumora

@@ -1,0 +1,25 @@
+#pragma once
+// The player services of a headless run: rendering goes to an off-screen
+// frame buffer, from which the run writes the frames it was asked for.
+#include "core/player_services.h"
+#include "render/stage_renderer.h"
+
+namespace lumora {
+
+class Player;
+
+class HeadlessServices : public PlayerServices {
+ public:
+  HeadlessServices(Player& player, const StageView& view);
+
+  void render(DisplayList& displayList, bool all) override;
+
+  // The last rendered frame, or null when nothing could be rendered yet.
+  const FrameBuffer* frame() const { return renderer_.frame(); }
+
+ private:
+  Player& player_;
+  StageRenderer renderer_;
+};
+
+}  // namespace lumora
