@@ -1,12 +1,14 @@
-// The lumora program run headless: exit statuses, one-line reasons, and
-// repeatable dumps.
+// The lumora program run headless: exit statuses, one-line reasons,
+// repeatable dumps and PNG frames.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/core/timeline_bytes.h"
 
@@ -185,6 +187,117 @@ TEST_F(HeadlessTest, CorruptTagEndsWithStatusTwoAfterTheLastGoodFrame) {
   EXPECT_EQ(r.out.find("frame 1\n"), std::string::npos);
   EXPECT_NE(r.out.find("frame 0\n"), std::string::npos);
   EXPECT_EQ(r.err, "lumora: corrupt movie: long length 0x80000000 at offset 57\n");
+}
+
+// PNG frames of tests/fixtures/stage.qasm: pixel-aligned opaque rectangles
+// on a background, so every pixel is decided exactly at every quality.
+struct Image {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  uint32_t at(int x, int y) const {
+    const uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+  }
+};
+
+bool readPng(const fs::path& path, Image& image) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
+  png.format = PNG_FORMAT_RGBA;
+  image.width = int(png.width);
+  image.height = int(png.height);
+  image.rgba.resize(PNG_IMAGE_SIZE(png));
+  return png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr) != 0;
+}
+
+constexpr uint32_t kBackground = 0x336699FF;
+constexpr uint32_t kRed = 0xFF0000FF;
+constexpr uint32_t kYellow = 0xFFFF00FF;
+constexpr uint32_t kBlue = 0x0000FFFF;
+
+struct Probe {
+  int x, y;
+  uint32_t color;
+};
+
+std::string stageMovie() { return std::string(LUMORA_BINARY_DIR) + "/fixtures/stage.qmv"; }
+
+class StagePngTest : public HeadlessTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StagePngTest, RectanglesAreExactAtTheirEdges) {
+  fs::path out = dir / "frames" / "nested";
+  ProgramRun r = run("--headless --quality " + std::string(GetParam()) + " --png " +
+                     out.string() + " " + stageMovie());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  Image frame;
+  ASSERT_TRUE(readPng(out / "frame-00000.png", frame));
+  ASSERT_EQ(frame.width, 550);
+  ASSERT_EQ(frame.height, 400);
+  const Probe probes[] = {
+      // The red rectangle, pixels 100..199 x 50..149, its corners and the
+      // pixels just outside them.
+      {100, 50, kRed}, {199, 50, kRed}, {100, 149, kRed}, {199, 149, kRed}, {150, 100, kRed},
+      {99, 50, kBackground}, {200, 149, kBackground}, {100, 49, kBackground},
+      {199, 150, kBackground}, {0, 0, kBackground}, {549, 399, kBackground},
+      // Green with the sprite's red add: yellow at 300..349 x 50..99.
+      {300, 50, kYellow}, {349, 99, kYellow}, {299, 50, kBackground}, {350, 99, kBackground},
+      // Blue only inside the mask at 400..449 x 50..99.
+      {400, 50, kBlue}, {449, 99, kBlue}, {399, 50, kBackground}, {450, 99, kBackground},
+      {390, 40, kBackground}, {470, 120, kBackground}, {425, 49, kBackground},
+  };
+  for (const Probe& p : probes) {
+    EXPECT_EQ(frame.at(p.x, p.y), p.color) << "at " << p.x << "," << p.y;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Qualities, StagePngTest, ::testing::Values("LOW", "MEDIUM", "HIGH"));
+
+TEST_F(HeadlessTest, PngFramesWritesOnlyTheFramesListed) {
+  fs::path out = dir / "frames";
+  ProgramRun r = run("--headless --png " + out.string() + " --png-frames 1 " + stageMovie());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(fs::exists(out / "frame-00000.png"));
+  Image frame;
+  ASSERT_TRUE(readPng(out / "frame-00001.png", frame));
+  // The red rectangle moved 10 pixels to the right.
+  EXPECT_EQ(frame.at(109, 60), kBackground);
+  EXPECT_EQ(frame.at(110, 60), kRed);
+  EXPECT_EQ(frame.at(209, 60), kRed);
+  EXPECT_EQ(frame.at(210, 60), kBackground);
+}
+
+// A wider view shows the whole stage at scale 1, centered: 275 pixels from
+// the left, with the background drawn across the whole view.
+TEST_F(HeadlessTest, SizeShowsAllOfTheStageCentered) {
+  fs::path out = dir / "frames";
+  ProgramRun r = run("--headless --size 1100x400 --png-frames 0 --png " + out.string() + " " +
+                     stageMovie());
+  ASSERT_EQ(r.status, 0) << r.err;
+  Image frame;
+  ASSERT_TRUE(readPng(out / "frame-00000.png", frame));
+  ASSERT_EQ(frame.width, 1100);
+  ASSERT_EQ(frame.height, 400);
+  EXPECT_EQ(frame.at(374, 50), kBackground);
+  EXPECT_EQ(frame.at(375, 50), kRed);
+  EXPECT_EQ(frame.at(474, 149), kRed);
+  EXPECT_EQ(frame.at(475, 149), kBackground);
+  EXPECT_EQ(frame.at(10, 10), kBackground);
+  EXPECT_EQ(frame.at(1090, 390), kBackground);
+}
+
+TEST_F(HeadlessTest, PngOptionErrors) {
+  const char* bad[] = {"--png-frames 3-1", "--png-frames 1,,2", "--png-frames x",
+                       "--size 0x10",      "--size 10",         "--size 40000x10"};
+  for (const char* args : bad) {
+    EXPECT_EQ(run(std::string("--headless ") + args + " " + stageMovie()).status, 1) << args;
+  }
+  // A file where the directory should be cannot take frames.
+  std::ofstream(dir / "taken") << "x";
+  ProgramRun r = run("--headless --png " + (dir / "taken").string() + " " + stageMovie());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("lumora: cannot create"), std::string::npos) << r.err;
 }
 
 }  // namespace
