@@ -268,6 +268,25 @@ TEST_F(HeadlessTest, PngFramesWritesOnlyTheFramesListed) {
   EXPECT_EQ(frame.at(210, 60), kBackground);
 }
 
+// An inner mask clips by both masks; content after its clip depth is clipped
+// by the outer mask alone.
+TEST_F(HeadlessTest, MasksNest) {
+  fs::path out = dir / "frames";
+  ProgramRun r = run("--headless --png " + out.string() + " --png-frames 2 " + stageMovie());
+  ASSERT_EQ(r.status, 0) << r.err;
+  Image frame;
+  ASSERT_TRUE(readPng(out / "frame-00002.png", frame));
+  const Probe probes[] = {
+      {50, 210, kBlue},        {99, 299, kBlue},        {49, 210, kBackground},
+      {100, 210, kBackground}, {60, 199, kBackground},  {60, 300, kBackground},
+      {0, 255, kRed},          {60, 255, kRed},         {99, 259, kRed},
+      {100, 255, kBackground}, {150, 255, kBackground}, {20, 260, kBackground},
+  };
+  for (const Probe& p : probes) {
+    EXPECT_EQ(frame.at(p.x, p.y), p.color) << "at " << p.x << "," << p.y;
+  }
+}
+
 // A wider view shows the whole stage at scale 1, centered: 275 pixels from
 // the left, with the background drawn across the whole view.
 TEST_F(HeadlessTest, SizeShowsAllOfTheStageCentered) {
