@@ -51,6 +51,24 @@ bool parseSize(const std::string& text, int32_t& width, int32_t& height) {
   return true;
 }
 
+// The frame formats a view can be rendered in without a palette.
+bool parsePixelFormat(const std::string& text, PixelFormat& format) {
+  static const struct {
+    const char* name;
+    PixelFormat format;
+  } kFormats[] = {{"rgb555", PixelFormat::Rgb555},
+                  {"rgb565", PixelFormat::Rgb565},
+                  {"bgr24", PixelFormat::Bgr24},
+                  {"bgra32", PixelFormat::Bgra32}};
+  for (const auto& f : kFormats) {
+    if (text == f.name) {
+      format = f.format;
+      return true;
+    }
+  }
+  return false;
+}
+
 // Options that take a value and are not acted on until their parts exist.
 constexpr const char* kLaterWithValue[] = {"--audio-out", "--input"};
 constexpr const char* kLaterFlags[] = {"--trace", "--bench"};
@@ -59,7 +77,8 @@ constexpr const char* kLaterFlags[] = {"--trace", "--bench"};
 
 const char* usageText() {
   return "usage: lumora [--headless] [--frames N] [--dump] [--quality LOW|MEDIUM|HIGH|BEST]\n"
-         "              [--png DIR] [--png-frames LIST] [--size WxH] [--max-movie-mb N] MOVIE\n";
+         "              [--png DIR] [--png-frames LIST] [--size WxH] [--pixel-format F]\n"
+         "              [--max-movie-mb N] MOVIE\n";
 }
 
 bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error) {
@@ -119,6 +138,12 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
       if (!value(&text)) return false;
       if (!parseSize(text, line.viewWidth, line.viewHeight)) {
         error = "--size needs WIDTHxHEIGHT, each from 1 to 32767";
+        return false;
+      }
+    } else if (arg == "--pixel-format") {
+      if (!value(&text)) return false;
+      if (!parsePixelFormat(text, line.pixelFormat)) {
+        error = "--pixel-format is rgb555, rgb565, bgr24 or bgra32";
         return false;
       }
     } else if (arg.size() > 1 && arg[0] == '-') {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "render/frame_buffer.h"
+
 namespace lumora {
 
 struct CommandLine {
@@ -24,6 +26,7 @@ struct CommandLine {
   // The view in pixels; 0 takes the movie's frame size.
   int32_t viewWidth = 0;
   int32_t viewHeight = 0;
+  PixelFormat pixelFormat = PixelFormat::Bgra32;
   // Options of the contract that this build reads but cannot act on yet.
   std::vector<std::string> ignored;
 };

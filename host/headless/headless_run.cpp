@@ -79,6 +79,7 @@ int playMovieBytes(const CommandLine& line, const uint8_t* data, size_t size,
   StageView view;
   view.width = line.viewWidth;
   view.height = line.viewHeight;
+  view.format = line.pixelFormat;
   HeadlessServices services(player, view);
   player.setServices(&services);
   if (!line.pngDir.empty() && !makeDirectory(line.pngDir, reason)) return kExitUsage;

@@ -306,9 +306,31 @@ TEST_F(HeadlessTest, SizeShowsAllOfTheStageCentered) {
   EXPECT_EQ(frame.at(1090, 390), kBackground);
 }
 
+// Narrower frame formats reach the same PNG where their colors are exact.
+TEST_F(HeadlessTest, PixelFormatsGiveTheSameFrame) {
+  auto frameIn = [&](const std::string& format, Image& frame) {
+    fs::path out = dir / format;
+    ProgramRun r = run("--headless --png-frames 0 --png " + out.string() + " --pixel-format " +
+                       format + " " + stageMovie());
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(readPng(out / "frame-00000.png", frame));
+  };
+  Image bgra, bgr, rgb565;
+  frameIn("bgra32", bgra);
+  frameIn("bgr24", bgr);
+  frameIn("rgb565", rgb565);
+  EXPECT_EQ(bgr.rgba, bgra.rgba);
+  for (const Probe& p : {Probe{100, 50, kRed}, Probe{199, 149, kRed}, Probe{400, 50, kBlue},
+                         Probe{449, 99, kBlue}, Probe{300, 50, kYellow}}) {
+    EXPECT_EQ(rgb565.at(p.x, p.y), p.color) << "at " << p.x << "," << p.y;
+  }
+  EXPECT_NE(rgb565.at(99, 50), kRed);
+}
+
 TEST_F(HeadlessTest, PngOptionErrors) {
   const char* bad[] = {"--png-frames 3-1", "--png-frames 1,,2", "--png-frames x",
-                       "--size 0x10",      "--size 10",         "--size 40000x10"};
+                       "--size 0x10",      "--size 10",         "--size 40000x10",
+                       "--pixel-format palette8"};
   for (const char* args : bad) {
     EXPECT_EQ(run(std::string("--headless ") + args + " " + stageMovie()).status, 1) << args;
   }
