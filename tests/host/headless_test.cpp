@@ -287,6 +287,22 @@ TEST_F(HeadlessTest, MasksNest) {
   }
 }
 
+TEST_F(HeadlessTest, WithoutBackgroundTheFrameKeepsItsPixels) {
+  fs::path out = dir / "frames";
+  ProgramRun r = run("--headless --png " + out.string() + " " + std::string(LUMORA_BINARY_DIR) +
+                     "/fixtures/no_background.qmv");
+  ASSERT_EQ(r.status, 0) << r.err;
+  Image first, second;
+  ASSERT_TRUE(readPng(out / "frame-00000.png", first));
+  ASSERT_TRUE(readPng(out / "frame-00001.png", second));
+  constexpr uint32_t kWhite = 0xFFFFFFFF;
+  EXPECT_EQ(first.at(10, 10), kRed);
+  EXPECT_EQ(first.at(50, 10), kWhite);
+  EXPECT_EQ(second.at(10, 10), kRed);
+  EXPECT_EQ(second.at(50, 10), kRed);
+  EXPECT_EQ(second.at(30, 10), kWhite);
+}
+
 // A wider view shows the whole stage at scale 1, centered: 275 pixels from
 // the left, with the background drawn across the whole view.
 TEST_F(HeadlessTest, SizeShowsAllOfTheStageCentered) {
