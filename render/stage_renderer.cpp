@@ -38,13 +38,24 @@ StageRenderer::StageRenderer() : builder_(raster_) {}
 
 StageRenderer::~StageRenderer() { releaseFrameGeometry(); }
 
-bool StageRenderer::ensureFrame(const Rect& frameRect) {
-  int width = view_.width;
-  int height = view_.height;
-  if (width <= 0 || height <= 0) {
-    width = (frameRect.xmax - frameRect.xmin) / kTwipsPerPixel;
-    height = (frameRect.ymax - frameRect.ymin) / kTwipsPerPixel;
+bool StageRenderer::viewSize(const Rect& frameRect, int& width, int& height) const {
+  int64_t w = view_.width, h = view_.height;
+  if (w <= 0 || h <= 0) {
+    w = (int64_t(frameRect.xmax) - frameRect.xmin) / kTwipsPerPixel;
+    h = (int64_t(frameRect.ymax) - frameRect.ymin) / kTwipsPerPixel;
   }
+  if (w < 1 || h < 1 || w > FrameBuffer::kMaxDimension || h > FrameBuffer::kMaxDimension ||
+      w * h > limits_.maxViewPixels) {
+    return false;
+  }
+  width = int(w);
+  height = int(h);
+  return true;
+}
+
+bool StageRenderer::ensureFrame(const Rect& frameRect) {
+  int width = 0, height = 0;
+  if (!viewSize(frameRect, width, height)) return false;
   if (frame_ && frame_->width() == width && frame_->height() == height &&
       frame_->format() == view_.format) {
     return true;

@@ -32,6 +32,9 @@ struct StageRenderLimits {
   // Layer masks inside masked content; deeper ones are left out, which keeps
   // a movie of thousands of nested masks from exhausting the stack.
   int maxMaskNesting = 64;
+  // Views of more pixels are refused rather than allocated: a movie's frame
+  // may declare tens of thousands of pixels a side.
+  int64_t maxViewPixels = int64_t(1) << 26;
 };
 
 class StageRenderer {
@@ -52,6 +55,8 @@ class StageRenderer {
   const FrameBuffer* frame() const { return frame_.get(); }
 
  private:
+  // The view's size for a movie frame; false when it is empty or too large.
+  bool viewSize(const Rect& frameRect, int& width, int& height) const;
   bool ensureFrame(const Rect& frameRect);
   // Draws the children of `parent`; returns after the last one.
   void drawChildren(const Instance& parent, const Matrix& device, const ColorTransform& cx,

@@ -113,7 +113,7 @@ int playMovieBytes(const CommandLine& line, const uint8_t* data, size_t size,
     const FrameBuffer* frame = services.frame();
     std::string error;
     if (!frame) {
-      reason = "cannot render the movie's frame";
+      reason = "cannot render a view of that size (see --size)";
       return false;
     }
     if (!writePng(*frame, framePath(line.pngDir, frameShown), &error)) {

@@ -350,6 +350,11 @@ TEST_F(HeadlessTest, PngOptionErrors) {
   for (const char* args : bad) {
     EXPECT_EQ(run(std::string("--headless ") + args + " " + stageMovie()).status, 1) << args;
   }
+  // A view too large to allocate is refused, not attempted.
+  ProgramRun huge = run("--headless --size 32767x32767 --png " + (dir / "huge").string() + " " +
+                        stageMovie());
+  EXPECT_EQ(huge.status, 1);
+  EXPECT_NE(huge.err.find("cannot render a view of that size"), std::string::npos) << huge.err;
   // A file where the directory should be cannot take frames.
   std::ofstream(dir / "taken") << "x";
   ProgramRun r = run("--headless --png " + (dir / "taken").string() + " " + stageMovie());
