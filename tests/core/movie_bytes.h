@@ -76,7 +76,7 @@ inline Bytes spriteBody(uint16_t id, uint16_t frames, const Bytes& tags) {
   return b;
 }
 
-struct MovieSpec {
+struct MovieLayout {
   uint8_t version = 7;
   Rect frame{0, 11000, 0, 8000};
   int rectBits = 15;
@@ -85,14 +85,14 @@ struct MovieSpec {
   bool compressed = false;
 };
 
-inline Bytes movie(const MovieSpec& spec, const Bytes& tags) {
-  Bytes body = rect(spec.frame, spec.rectBits);
-  u16(body, spec.rate);
-  u16(body, spec.frames);
+inline Bytes movie(const MovieLayout& layout, const Bytes& tags) {
+  Bytes body = rect(layout.frame, layout.rectBits);
+  u16(body, layout.rate);
+  u16(body, layout.frames);
   append(body, tags);
-  Bytes file = {'Q', 'M', static_cast<uint8_t>(spec.compressed ? 'Z' : 'U'), spec.version};
+  Bytes file = {'Q', 'M', static_cast<uint8_t>(layout.compressed ? 'Z' : 'U'), layout.version};
   u32(file, static_cast<uint32_t>(body.size() + 8));
-  if (!spec.compressed) {
+  if (!layout.compressed) {
     append(file, body);
     return file;
   }

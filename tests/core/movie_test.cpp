@@ -38,10 +38,10 @@ Bytes sampleTags() {
 }
 
 Bytes sampleMovie(bool compressed) {
-  MovieSpec spec;
-  spec.frames = 3;
-  spec.compressed = compressed;
-  return movie(spec, sampleTags());
+  MovieLayout layout;
+  layout.frames = 3;
+  layout.compressed = compressed;
+  return movie(layout, sampleTags());
 }
 
 // Everything a load leaves behind, in comparable form.
@@ -134,9 +134,9 @@ TEST(MovieTest, HeaderIsReadAt21BytesNotAt20) {
 }
 
 TEST(MovieTest, WideRectangleWaitsForTheBytesItNeeds) {
-  MovieSpec spec;
-  spec.rectBits = 31;  // 5 + 124 bits: 17 bytes, header complete at 29
-  const Bytes file = movie(spec, tag(T_END));
+  MovieLayout layout;
+  layout.rectBits = 31;  // 5 + 124 bits: 17 bytes, header complete at 29
+  const Bytes file = movie(layout, tag(T_END));
   Movie m;
   m.pushData(file.data(), 28);
   EXPECT_FALSE(m.headerRead);
@@ -239,8 +239,8 @@ TEST(MovieTest, CorruptTagDuringTheScanRequestsQuit) {
   Bytes tags = tag(T_SHOW_FRAME);
   u16(tags, T_SHAPE << 6 | 0x3F);
   u32(tags, 0x80000000u);
-  MovieSpec spec;
-  Bytes file = movie(spec, tags);
+  MovieLayout layout;
+  Bytes file = movie(layout, tags);
   file.resize(file.size() + 100, 0);  // more declared bytes still to come
   file[4] = static_cast<uint8_t>(file.size() + 50);
   Movie m;

@@ -14,14 +14,14 @@ using namespace testbytes;
 using testing::PlayerRig;
 
 Bytes simpleMovie(uint16_t rate, uint16_t frames, uint8_t version = 7) {
-  MovieSpec spec;
-  spec.rate = rate;
-  spec.frames = frames;
-  spec.version = version;
+  MovieLayout layout;
+  layout.rate = rate;
+  layout.frames = frames;
+  layout.version = version;
   Bytes tags = shapeTag(1);
   for (int i = 0; i < frames; ++i) append(tags, showFrame());
   append(tags, endTag());
-  return movie(spec, tags);
+  return movie(layout, tags);
 }
 
 struct RateCase {
@@ -79,8 +79,8 @@ TEST(PlayerTest, ClockComparisonsSurviveTheWrap) {
 }
 
 TEST(PlayerTest, NothingHappensBeforeTheStart) {
-  MovieSpec spec;
-  Bytes bytes = movie(spec, cat(shapeTag(1), showFrame(), endTag()));
+  MovieLayout layout;
+  Bytes bytes = movie(layout, cat(shapeTag(1), showFrame(), endTag()));
   PlayerRig rig(Bytes(bytes.begin(), bytes.begin() + 25));  // header, no frame yet
   EXPECT_FALSE(rig.player.started());
   rig.player.tick(true);
@@ -94,12 +94,12 @@ TEST(PlayerTest, NothingHappensBeforeTheStart) {
 // Newest timeline first; init actions before frame actions; each sprite's
 // init actions once per movie.
 TEST(PlayerTest, TimelinesNewestFirstAndQueueOrder) {
-  MovieSpec spec;
-  spec.frames = 2;
+  MovieLayout layout;
+  layout.frames = 2;
   Bytes sprite = spriteTag(2, 2, cat(doAction(20), showFrame(), doAction(21), showFrame(), endTag()));
   Bytes tags = cat(shapeTag(1), sprite, doAction(10), place2({.depth = 1, .id = 2}), showFrame(),
                    doAction(11), initAction(2, 30), showFrame(), endTag());
-  PlayerRig rig(movie(spec, tags));
+  PlayerRig rig(movie(layout, tags));
   EXPECT_EQ(rig.scripts.take(), "a10 a20");
   rig.nextFrame();
   EXPECT_EQ(rig.scripts.take(), "a30 a21 a11");
@@ -110,15 +110,15 @@ TEST(PlayerTest, TimelinesNewestFirstAndQueueOrder) {
 }
 
 TEST(PlayerTest, TimelineMadeThisFrameAdvancesFirstNextFrame) {
-  MovieSpec spec;
-  spec.frames = 3;
+  MovieLayout layout;
+  layout.frames = 3;
   Bytes older = spriteTag(2, 3, cat(showFrame(), doAction(21), showFrame(), doAction(22),
                                     showFrame(), endTag()));
   Bytes newer = spriteTag(3, 3, cat(showFrame(), doAction(31), showFrame(), doAction(32),
                                     showFrame(), endTag()));
   Bytes tags = cat(older, newer, place2({.depth = 1, .id = 2}), showFrame(),
                    place2({.depth = 2, .id = 3}), showFrame(), showFrame(), endTag());
-  PlayerRig rig(movie(spec, tags));
+  PlayerRig rig(movie(layout, tags));
   rig.nextFrame();
   EXPECT_EQ(rig.scripts.take(), "a21");
   rig.nextFrame();
@@ -126,10 +126,10 @@ TEST(PlayerTest, TimelineMadeThisFrameAdvancesFirstNextFrame) {
 }
 
 TEST(PlayerTest, CorruptDataQuitsAtTheNextTick) {
-  MovieSpec spec;
-  spec.frames = 2;
+  MovieLayout layout;
+  layout.frames = 2;
   Bytes bad = {uint8_t(T_SHOW_FRAME << 6 | 0x3F), uint8_t(T_SHOW_FRAME >> 2), 0, 0, 0, 0x80};
-  Bytes bytes = movie(spec, cat(showFrame(), bad, endTag()));
+  Bytes bytes = movie(layout, cat(showFrame(), bad, endTag()));
   PlayerRig rig(bytes);
   // The whole file arrived at once, so the frame scan had nothing to read;
   // the timeline meets the bad header when it plays frame 1.

@@ -89,7 +89,7 @@ struct Recorder : MovieHost, ControlTagHandler {
 // A loaded movie whose timeline plays `tags`, with the recorder installed.
 struct Fixture {
   explicit Fixture(const Bytes& tags, bool complete = true) {
-    file = movie(MovieSpec(), tags);
+    file = movie(MovieLayout(), tags);
     m.host = &recorder;
     m.controlHandler = &recorder;
     m.pushData(file.data(), complete ? file.size() : file.size() - 1);

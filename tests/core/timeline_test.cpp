@@ -43,8 +43,8 @@ Bytes framesWithActions(int frames, const std::vector<Bytes>& extra = {}) {
   return tags;
 }
 
-MovieSpec spec(uint16_t frames, uint8_t version = 7) {
-  MovieSpec s;
+MovieLayout layout(uint16_t frames, uint8_t version = 7) {
+  MovieLayout s;
   s.frames = frames;
   s.version = version;
   return s;
@@ -53,7 +53,7 @@ MovieSpec spec(uint16_t frames, uint8_t version = 7) {
 TEST(TimelineTest, ThreeFrameSpriteLoopsThroughTheRebuild) {
   Bytes sprite = spriteTag(2, 3, cat(place2({.depth = 1, .id = 1}), showFrame(), showFrame(),
                                      showFrame(), endTag()));
-  PlayerRig rig(movie(spec(1), cat(shapeTag(1), sprite, place2({.depth = 1, .id = 2}),
+  PlayerRig rig(movie(layout(1), cat(shapeTag(1), sprite, place2({.depth = 1, .id = 2}),
                                    showFrame(), endTag())));
   Instance* clip = rig.at(1);
   ASSERT_NE(clip, nullptr);
@@ -70,7 +70,7 @@ TEST(TimelineTest, ThreeFrameSpriteLoopsThroughTheRebuild) {
 }
 
 TEST(TimelineTest, GotoForwardRunsOnlyTheTargetFramesActions) {
-  PlayerRig rig(movie(spec(6), framesWithActions(6)));
+  PlayerRig rig(movie(layout(6), framesWithActions(6)));
   rig.scripts.take();
   rig.nextFrame();
   rig.nextFrame();
@@ -92,7 +92,7 @@ TEST(TimelineTest, BackwardGotoKeepsPersistentSpritesAndRemovesLaterOnes) {
   Bytes sprite = spriteTag(2, 1, cat(showFrame(), endTag()));
   std::vector<Bytes> extra{cat(place2({.depth = 1, .id = 2})), {}, {},
                            cat(place2({.depth = 5, .id = 1}))};
-  PlayerRig rig(movie(spec(5), cat(shapeTag(1), sprite, framesWithActions(5, extra))));
+  PlayerRig rig(movie(layout(5), cat(shapeTag(1), sprite, framesWithActions(5, extra))));
   Instance* clip = rig.at(1);
   for (int i = 0; i < 4; ++i) rig.nextFrame();
   EXPECT_EQ(rig.movie().currentFrame, 4);
@@ -116,7 +116,7 @@ TEST(TimelineTest, BackwardGotoKeepsPersistentSpritesAndRemovesLaterOnes) {
 
 TEST(TimelineTest, LabelsAreFoundIgnoringAsciiCase) {
   std::vector<Bytes> extra{label("intro"), {}, label("Main"), label("end")};
-  PlayerRig rig(movie(spec(4), framesWithActions(4, extra)));
+  PlayerRig rig(movie(layout(4), framesWithActions(4, extra)));
   EXPECT_EQ(findLabel(rig.movie(), "MAIN", 0), 2);
   EXPECT_EQ(findLabel(rig.movie(), "intro", 0), 0);
   EXPECT_EQ(findLabel(rig.movie(), "intro", 1), -1);
@@ -129,7 +129,7 @@ TEST(TimelineTest, LabelsAreFoundIgnoringAsciiCase) {
 }
 
 TEST(TimelineTest, StopPlayAndRewind) {
-  PlayerRig rig(movie(spec(3), framesWithActions(3)));
+  PlayerRig rig(movie(layout(3), framesWithActions(3)));
   stop(rig.movie());
   rig.nextFrame();
   EXPECT_EQ(rig.movie().currentFrame, 0);
@@ -148,7 +148,7 @@ TEST(TimelineTest, StopPlayAndRewind) {
 }
 
 TEST(TimelineTest, CallFrameRunsActionsWithoutMovingThePlayHead) {
-  PlayerRig rig(movie(spec(3), framesWithActions(3)));
+  PlayerRig rig(movie(layout(3), framesWithActions(3)));
   rig.scripts.take();
   callFrame(rig.movie(), 2);
   EXPECT_EQ(rig.scripts.take(), "a102");
@@ -161,7 +161,7 @@ TEST(TimelineTest, ClipEventsAtPlacementAndEnterFrameEvenWhenStopped) {
   Bytes sprite = spriteTag(2, 1, cat(showFrame(), endTag()));
   Bytes events = clipActions({{kClipEventInitialize, 1}, {kClipEventLoad, 2},
                               {kClipEventEnterFrame, 3}});
-  PlayerRig rig(movie(spec(1), cat(sprite, place2({.depth = 1, .id = 2, .clipActions = events}),
+  PlayerRig rig(movie(layout(1), cat(sprite, place2({.depth = 1, .id = 2, .clipActions = events}),
                                    showFrame(), endTag())));
   // initialize goes to the init queue; load and the version-6 onLoad call to
   // the frame queue.
@@ -184,7 +184,7 @@ TEST(TimelineTest, ClipEventsAtPlacementAndEnterFrameEvenWhenStopped) {
 TEST(TimelineTest, UnloadHandlerRunsWhileTheClipWaitsAtANegativeDepth) {
   Bytes sprite = spriteTag(2, 1, cat(showFrame(), endTag()));
   Bytes events = clipActions({{kClipEventUnload, 9}});
-  PlayerRig rig(movie(spec(2), cat(sprite, place2({.depth = 3, .id = 2, .clipActions = events}),
+  PlayerRig rig(movie(layout(2), cat(sprite, place2({.depth = 3, .id = 2, .clipActions = events}),
                                    showFrame(), remove2(3), showFrame(), endTag())));
   rig.scripts.take();
   struct Probe : testing::RecordingScripts {
@@ -214,7 +214,7 @@ TEST(TimelineTest, VersionFiveDropsHandlerCallsAndUsesNarrowEventFlags) {
   narrow.push_back(0);
   u16(narrow, 0);
   Bytes sprite = spriteTag(2, 1, cat(showFrame(), endTag()));
-  PlayerRig rig(movie(spec(1, 5), cat(sprite, place2({.depth = 1, .id = 2, .clipActions = narrow}),
+  PlayerRig rig(movie(layout(1, 5), cat(sprite, place2({.depth = 1, .id = 2, .clipActions = narrow}),
                                       showFrame(), endTag())));
   EXPECT_EQ(rig.scripts.take(), "a7");
 }
@@ -232,7 +232,7 @@ using namespace testbytes;
 TEST(TimelineTest, FreedCharacterLeavesPlacedInstancesIntact) {
   Bytes freeShape = tag(T_FREE_CHARACTER, idBody(1));
   Bytes freeRoot = tag(T_FREE_CHARACTER, idBody(0xFFFE));
-  MovieSpec s;
+  MovieLayout s;
   s.frames = 3;
   testing::PlayerRig rig(movie(s, cat(shapeTag(1), place2({.depth = 1, .id = 1}), showFrame(),
                                       freeShape, freeRoot, showFrame(), shapeTag(1),
@@ -259,7 +259,7 @@ using namespace testbytes;
 // first frame at once; the nesting limit ends the chain.
 TEST(TimelineTest, SelfPlacingSpriteStopsAtTheNestingLimit) {
   Bytes sprite = spriteTag(2, 1, cat(place2({.depth = 1, .id = 2}), showFrame(), endTag()));
-  testing::PlayerRig rig(movie(MovieSpec{}, cat(sprite, place2({.depth = 1, .id = 2}),
+  testing::PlayerRig rig(movie(MovieLayout{}, cat(sprite, place2({.depth = 1, .id = 2}),
                                                showFrame(), endTag())));
   int chain = 0;
   for (Instance* i = rig.at(1); i; i = i->firstChild) chain++;

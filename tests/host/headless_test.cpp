@@ -62,12 +62,12 @@ class HeadlessTest : public ::testing::Test {
 };
 
 Bytes playableMovie() {
-  MovieSpec spec;
-  spec.frames = 3;
+  MovieLayout layout;
+  layout.frames = 3;
   Bytes sprite = spriteTag(2, 2, cat(place2({.depth = 1, .id = 1, .tx = 20}), showFrame(),
                                      place2({.depth = 1, .move = true, .tx = 40}), showFrame(),
                                      endTag()));
-  return movie(spec, cat(shapeTag(1), sprite, place2({.depth = 1, .id = 2, .tx = 100}),
+  return movie(layout, cat(shapeTag(1), sprite, place2({.depth = 1, .id = 2, .tx = 100}),
                          showFrame(), place2({.depth = 2, .id = 1}), showFrame(), remove2(1),
                          showFrame(), endTag()));
 }
@@ -85,16 +85,16 @@ TEST_F(HeadlessTest, MovieProblemsExitWithStatusTwoAndOneLine) {
     Bytes bytes;
     const char* reason;
   };
-  MovieSpec spec;
-  spec.frames = 2;
+  MovieLayout layout;
+  layout.frames = 2;
   Bytes corruptHeader = {uint8_t(T_SHOW_FRAME << 6 | 0x3F), 0, 0, 0, 0, 0x80};
   Bytes notAMovie = {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0};
-  Bytes lengthOnly = movie(spec, cat(showFrame(), endTag()));
+  Bytes lengthOnly = movie(layout, cat(showFrame(), endTag()));
   lengthOnly.resize(12);
   Case cases[] = {
       {"not-a-movie.qmv", notAMovie, "invalid file header"},
       {"truncated.qmv", lengthOnly, "before its header"},
-      {"corrupt.qmv", movie(spec, cat(showFrame(), corruptHeader, endTag())), "corrupt movie"},
+      {"corrupt.qmv", movie(layout, cat(showFrame(), corruptHeader, endTag())), "corrupt movie"},
   };
   for (const Case& c : cases) {
     ProgramRun r = run("--headless --frames 3 " + write(c.name, c.bytes));
@@ -108,8 +108,8 @@ TEST_F(HeadlessTest, MovieProblemsExitWithStatusTwoAndOneLine) {
 }
 
 TEST_F(HeadlessTest, MovieAboveTheSizeCeilingIsRefused) {
-  MovieSpec spec;
-  Bytes bytes = movie(spec, cat(showFrame(), endTag()));
+  MovieLayout layout;
+  Bytes bytes = movie(layout, cat(showFrame(), endTag()));
   bytes[4] = 0, bytes[5] = 0, bytes[6] = 0x20, bytes[7] = 0;  // declares 2 MB
   ProgramRun r = run("--headless --max-movie-mb 1 " + write("big.qmv", bytes));
   EXPECT_EQ(r.status, 2);

@@ -94,7 +94,7 @@ struct BitmapMovie {
   explicit BitmapMovie(const Bytes& tags) {
     Bytes all = tags;
     testbytes::append(all, testbytes::tag(0));
-    file = testbytes::movie(testbytes::MovieSpec(), all);
+    file = testbytes::movie(testbytes::MovieLayout(), all);
     movie.pushData(file.data(), file.size());
     while (doTag(movie) == kDoTagDone) {
     }

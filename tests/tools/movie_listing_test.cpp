@@ -23,10 +23,10 @@ Bytes listedMovie(bool compressed) {
   append(tags, tag(T_FRAME_LABEL, {'e', 'n', 'd', 0}));
   append(tags, tag(T_SHOW_FRAME));
   append(tags, tag(T_END));
-  MovieSpec spec;
-  spec.frames = 2;
-  spec.compressed = compressed;
-  return movie(spec, tags);
+  MovieLayout layout;
+  layout.frames = 2;
+  layout.compressed = compressed;
+  return movie(layout, tags);
 }
 
 std::string list(const Bytes& file, std::string* reason, int* status) {
@@ -89,11 +89,11 @@ Bytes withLength(Bytes file, uint32_t length) {
 
 TEST(MovieListingTest, StopsWithOneLineSayingWhereAndWhy) {
   const Bytes good = listedMovie(false);
-  Bytes topBit = movie(MovieSpec(), tag(T_SHOW_FRAME));
+  Bytes topBit = movie(MovieLayout(), tag(T_SHOW_FRAME));
   u16(topBit, T_SHAPE << 6 | 0x3F);
   u32(topBit, 0x80000000u);
   topBit = withLength(topBit, static_cast<uint32_t>(topBit.size()));
-  Bytes pastEnd = movie(MovieSpec(), tag(T_SHOW_FRAME));
+  Bytes pastEnd = movie(MovieLayout(), tag(T_SHOW_FRAME));
   u16(pastEnd, T_DO_ACTION << 6 | 10);
   pastEnd = withLength(pastEnd, static_cast<uint32_t>(pastEnd.size()));
   Bytes packed = listedMovie(true);

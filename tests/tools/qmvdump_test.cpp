@@ -64,7 +64,7 @@ TEST_F(QmvdumpTest, CorruptTagStopsWithStatus2AndTheReason) {
   Bytes tags = tag(T_SHOW_FRAME);
   u16(tags, T_SHAPE << 6 | 0x3F);
   u32(tags, 0x80000000u);
-  Bytes file = movie(MovieSpec(), tags);
+  Bytes file = movie(MovieLayout(), tags);
   const ProgramRun r = run(write("corrupt.qmv", file));
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "qmvdump: corrupt tag header at offset 0x17: long length 0x80000000\n");
@@ -74,7 +74,7 @@ TEST_F(QmvdumpTest, CorruptTagStopsWithStatus2AndTheReason) {
 TEST_F(QmvdumpTest, WellFormedMovieUsageAndMissingFile) {
   Bytes tags = tag(T_SHOW_FRAME);
   append(tags, tag(T_END));
-  const ProgramRun good = run(write("good.qmv", movie(MovieSpec(), tags)));
+  const ProgramRun good = run(write("good.qmv", movie(MovieLayout(), tags)));
   EXPECT_EQ(good.status, 0) << good.err;
   EXPECT_TRUE(good.err.empty());
   EXPECT_NE(good.out.find("frame count  1"), std::string::npos);
