@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "render/bitmap.h"
+
 namespace lumora {
 
 PaintStyle* clipChainEnd() {
@@ -23,6 +25,10 @@ void setSolid(PaintStyle& style, RgbaColor color) {
 void releaseStyleData(PaintStyle& style) {
   delete style.ramp;
   style.ramp = nullptr;
+  delete style.colorTables;
+  style.colorTables = nullptr;
+  if (style.bitmap) style.bitmap->unlock();
+  style.bitmap = nullptr;
 }
 
 }  // namespace lumora

@@ -10,6 +10,8 @@
 
 namespace lumora {
 
+class Bitmap;
+
 enum class PaintKind : uint8_t { Solid, Gradient, Bitmap, Mask };
 
 enum GradientType : uint8_t {
@@ -27,6 +29,13 @@ struct GradientRecord {
 
 struct GradientRamp {
   PaintColor entries[kGradientRampSize];
+};
+
+// A color transform as four channel tables. With `alphaInvolved` the colors
+// are un-premultiplied around the lookup, since alpha changes under them.
+struct BitmapColorTables {
+  uint8_t blue[256], green[256], red[256], alpha[256];
+  bool alphaInvolved = false;
 };
 
 struct PaintStyle {
@@ -51,8 +60,15 @@ struct PaintStyle {
   uint8_t gradientCount = 0;
   GradientRecord gradient[kMaxGradientRecords];
   Matrix fillMatrix;
-  Matrix inversePaint;  // device pixels x256 to gradient space x256
+  // Gradients: device pixels x256 to gradient space x256. Bitmaps: device
+  // pixels in 16.16 to bitmap pixels in 16.16.
+  Matrix inversePaint;
   GradientRamp* ramp = nullptr;  // owned; null paints the fallback color
+
+  // Bitmaps: the pixels (locked while the style holds them) and, when the
+  // instance's color transform is not the identity, its lookup tables (owned).
+  Bitmap* bitmap = nullptr;
+  BitmapColorTables* colorTables = nullptr;
 
   // Per-pixel evaluation cache used while resolving anti-aliased rows.
   int32_t cachedX = INT32_MIN;
@@ -61,7 +77,9 @@ struct PaintStyle {
 
   bool isOpaque() const { return !transparent; }
   bool isSolid() const { return !paintsPattern(); }
-  bool paintsPattern() const { return kind == PaintKind::Gradient && ramp != nullptr; }
+  bool paintsPattern() const {
+    return (kind == PaintKind::Gradient && ramp != nullptr) || (kind == PaintKind::Bitmap && bitmap != nullptr);
+  }
 };
 
 // The mark at the end of every mask's clip chain: always on.
@@ -70,7 +88,7 @@ PaintStyle* clipChainEnd();
 // A solid style from straight (not premultiplied) color bytes.
 void setSolid(PaintStyle& style, RgbaColor color);
 
-// Frees what a style owns (its ramp). The style itself stays usable as solid.
+// Frees what a style owns (its ramp, its color tables) and unlocks its bitmap. The style itself stays usable as solid.
 void releaseStyleData(PaintStyle& style);
 
 }  // namespace lumora

@@ -14,6 +14,9 @@
 #include "core/matrix.h"
 #include "core/stream_cursor.h"
 #include "core/tag_codes.h"
+#include "core/dictionary.h"
+#include "render/bitmap_character.h"
+#include "render/bitmap_fill.h"
 #include "render/edge_builder.h"
 #include "render/gradient.h"
 #include "render/stroker.h"
@@ -150,6 +153,7 @@ class ShapeDecoder {
   PaintStyle* newStyle(uint32_t key);
   void setColor(PaintStyle& s, RgbaColor color);
   void readGradient(PaintStyle& s, StreamCursor* endCursor);
+  void readBitmapFill(PaintStyle& s);
   void applyStyleChange(const ShapeRecord& r);
   void emitEdge(Point s, Point c, Point e, bool straight);
   Point device(Point twips) const { return transformPoint(params_.device, twips); }
@@ -230,6 +234,22 @@ void ShapeDecoder::readGradient(PaintStyle& s, StreamCursor* endCursor) {
   }
 }
 
+// A bitmap the dictionary does not hold, or whose pixels cannot be had,
+// leaves the fill opaque red. Morphs keep the start matrix at every ratio.
+void ShapeDecoder::readBitmapFill(PaintStyle& s) {
+  StreamCursor& in = start_.cursor;
+  uint16_t id = in.readU16();
+  s.fillMatrix = in.readMatrix();
+  if (morph_) in.readMatrix();
+  s.kind = PaintKind::Solid;
+  s.color = PaintColor{0, 0, 255, 255};
+  s.transparent = false;
+  Character* c = params_.dictionary ? params_.dictionary->find(id) : nullptr;
+  if (!c || in.error) return;
+  if (attachBitmap(s, makeBitmapReady(*c), params_.colorTransform))
+    prepareBitmapMatrix(s, params_.device, b_.raster_.shift(), params_.movieVersion);
+}
+
 // The fill-style and line-style arrays, then (for shapes) the index widths.
 // A morph's arrays hold start and end values side by side, interpolated here.
 bool ShapeDecoder::decodeStyleArrays() {
@@ -251,12 +271,7 @@ bool ShapeDecoder::decodeStyleArrays() {
     if (type & kStyleTypeGradient) {
       readGradient(*s, morph_ ? &in : nullptr);
     } else if (type & kStyleTypeBitmap) {
-      in.readU16();
-      in.readMatrix();
-      if (morph_) in.readMatrix();
-      s->kind = PaintKind::Solid;
-      s->color = PaintColor{0, 0, 255, 255};
-      s->transparent = false;
+      readBitmapFill(*s);
     } else {
       Rgba color = in.readColor(hasAlpha_);
       RgbaColor value = toRgbaColor(color);

@@ -15,6 +15,8 @@
 
 namespace lumora {
 
+class Dictionary;
+
 // What one instance hands the raster each frame.
 struct InstanceGeometry {
   RasterEdge* edges = nullptr;
@@ -30,6 +32,8 @@ struct ShapeBuildParams {
   PaintStyle* maskStyle = nullptr;
   Rect deviceBounds;  // sub-pixels; beyond +-32000 the edges are clipped
   Fixed ratio = 0;    // morphs: 0 .. 65535 from start to end
+  // Where bitmap fills find their bitmaps; without one they paint red.
+  const Dictionary* dictionary = nullptr;
 };
 
 // Where a definition's body lies: the bytes after its bounds.

@@ -144,6 +144,7 @@ void StageRenderer::insertContent(const Instance& instance, const Matrix& device
   if (morph) bounds = unionRect(bounds, c->morphEndBounds);
   params.deviceBounds = transformBounds(device, bounds);
   params.ratio = instance.ratio;
+  params.dictionary = &movie.dictionary;
 
   InstanceGeometry geometry;
   // A malformed body keeps what was built before the fault, which is what

@@ -3,13 +3,22 @@
 #include <algorithm>
 
 #include "render/compositing.h"
+#include "render/bitmap_fill.h"
 #include "render/gradient.h"
 
 namespace lumora {
+namespace {
+
+void patternRun(const PaintStyle& style, int x0, int y, int count, PaintColor* out) {
+  if (style.kind == PaintKind::Bitmap) bitmapRun(style, x0, y, count, out);
+  else gradientRun(style, x0, y, count, out);
+}
+
+}  // namespace
 
 void computeStyleRun(PaintStyle& style, int x0, int y, int count, PaintColor* out) {
   if (style.paintsPattern()) {
-    gradientRun(style, x0, y, count, out);
+    patternRun(style, x0, y, count, out);
     return;
   }
   std::fill(out, out + count, style.color);
@@ -23,7 +32,7 @@ void blendStyleRun(PaintStyle& style, int x0, int y, int count, PaintColor* buff
   PaintColor colors[kCompositeChunk];
   for (int done = 0; done < count; done += kCompositeChunk) {
     int n = std::min(kCompositeChunk, count - done);
-    gradientRun(style, x0 + done, y, n, colors);
+    patternRun(style, x0 + done, y, n, colors);
     for (int i = 0; i < n; ++i) buffer[done + i] = compositeOver(colors[i], buffer[done + i]);
   }
 }
@@ -71,7 +80,7 @@ void writeStyleRun(PaintStyle& style, FrameBuffer& frame, int y, int x0, int x1)
   PaintColor colors[kCompositeChunk];
   for (int x = x0; x < x1; x += kCompositeChunk) {
     int n = std::min(kCompositeChunk, x1 - x);
-    gradientRun(style, x, y, n, colors);
+    patternRun(style, x, y, n, colors);
     if (style.highlight) highlightColors(style.highlight, x, y, n, colors);
     frame.writeRow(y, x, x + n, colors);
   }
@@ -80,7 +89,8 @@ void writeStyleRun(PaintStyle& style, FrameBuffer& frame, int y, int x0, int x1)
 PaintColor styleColorAt(PaintStyle& style, int x, int y) {
   if (!style.paintsPattern()) return style.color;
   if (style.cachedX != x || style.cachedY != y) {
-    style.cachedColor = gradientColorAt(style, x, y);
+    style.cachedColor =
+        style.kind == PaintKind::Bitmap ? bitmapColorAt(style, x, y) : gradientColorAt(style, x, y);
     style.cachedX = x;
     style.cachedY = y;
   }

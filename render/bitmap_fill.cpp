@@ -1,0 +1,183 @@
+// Sampling works on 16.16 bitmap coordinates: a device pixel's top-left
+// corner (x, y) maps to (u, v) = inverse P x (65536x, 65536y), and each next
+// pixel of a run adds the matrix's a and b terms. Repeating fills reduce
+// (u, v) by floored modulo into the bitmap, carried in 64 bits so that wide
+// bitmaps cannot overflow; clamped fills clamp the pixel indexes, so the edge
+// pixels extend outward and the other side never shows.
+#include "render/bitmap_fill.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+#include "core/color_transform.h"
+#include "core/fixed.h"
+#include "core/matrix.h"
+
+namespace lumora {
+namespace {
+
+constexpr int32_t kExactTranslationLimit = 32768;
+
+bool translationFits(const Matrix& m) {
+  return std::abs(int64_t(m.tx)) < kExactTranslationLimit && std::abs(int64_t(m.ty)) < kExactTranslationLimit;
+}
+
+Matrix translationTimes65536(Matrix m) {
+  m.tx = int32_t(uint32_t(m.tx) << 16);
+  m.ty = int32_t(uint32_t(m.ty) << 16);
+  return m;
+}
+
+int32_t roundToInt32(double v) {
+  return int32_t(std::clamp<long long>(std::llround(v), INT32_MIN, INT32_MAX));
+}
+
+// The same product in floating point, for translations too large to scale
+// by 65536 in 32 bits.
+Matrix paintMatrixInFloat(const Matrix& fill, const Matrix& device, int f) {
+  auto term = [](Fixed v) { return double(v) / 65536.0; };
+  double fa = term(fill.a), fb = term(fill.b), fc = term(fill.c), fd = term(fill.d);
+  double da = term(device.a), db = term(device.b), dc = term(device.c), dd = term(device.d);
+  double ftx = double(fill.tx) * 65536.0, fty = double(fill.ty) * 65536.0;
+  double dtx = double(device.tx) * 65536.0, dty = double(device.ty) * 65536.0;
+  double s = 1.0 / f;
+  Matrix p;
+  p.a = roundToInt32((fa * da + fb * dc) * s * 65536.0);
+  p.b = roundToInt32((fa * db + fb * dd) * s * 65536.0);
+  p.c = roundToInt32((fc * da + fd * dc) * s * 65536.0);
+  p.d = roundToInt32((fc * db + fd * dd) * s * 65536.0);
+  p.tx = roundToInt32((ftx * da + fty * dc + dtx) * s);
+  p.ty = roundToInt32((ftx * db + fty * dd + dty) * s);
+  return p;
+}
+
+bool samplable(const Bitmap& bitmap) {
+  if (!bitmap.hasPixels() || bitmap.width <= 0 || bitmap.height <= 0) return false;
+  switch (bitmap.format) {
+    case BitmapFormat::Palette8: return bitmap.palette != nullptr;
+    case BitmapFormat::Rgb555:
+    case BitmapFormat::Bgra32: return true;
+    default: return false;
+  }
+}
+
+BitmapColorTables* buildColorTables(const ColorTransform& cx, bool transparent) {
+  auto* tables = new (std::nothrow) BitmapColorTables;
+  if (!tables) return nullptr;
+  auto fill = [](uint8_t* out, int32_t mul, int32_t add) {
+    std::array<uint8_t, 256> t = channelLookupTable(mul, add);
+    std::copy(t.begin(), t.end(), out);
+  };
+  fill(tables->blue, cx.blueMul, cx.blueAdd);
+  fill(tables->green, cx.greenMul, cx.greenAdd);
+  fill(tables->red, cx.redMul, cx.redAdd);
+  fill(tables->alpha, cx.alphaMul, cx.alphaAdd);
+  tables->alpha[0] = 0;
+  tables->alphaInvolved = cx.alphaMul < 256 || cx.alphaAdd < 0 || transparent;
+  return tables;
+}
+
+PaintColor texel(const Bitmap& bitmap, int32_t x, int32_t y) {
+  const uint8_t* row = bitmap.row(y);
+  switch (bitmap.format) {
+    case BitmapFormat::Palette8: {
+      const uint8_t* e = bitmap.palette->entries[row[x]];
+      return PaintColor{e[0], e[1], e[2], e[3]};
+    }
+    case BitmapFormat::Rgb555: {
+      uint32_t p = uint32_t(row[2 * x]) | uint32_t(row[2 * x + 1]) << 8;
+      return PaintColor{expand5To8(p), expand5To8(p >> 5), expand5To8(p >> 10), 255};
+    }
+    default: {
+      const uint8_t* e = row + 4 * size_t(x);
+      return PaintColor{e[0], e[1], e[2], e[3]};
+    }
+  }
+}
+
+PaintColor transformTexel(const BitmapColorTables& t, PaintColor c) {
+  if (!t.alphaInvolved) return PaintColor{t.blue[c.blue], t.green[c.green], t.red[c.red], t.alpha[c.alpha]};
+  uint32_t a = c.alpha, a2 = t.alpha[a];
+  if (a2 == 0) return PaintColor{};
+  auto lane = [&](const uint8_t* table, uint32_t v) {
+    if (a != 255) v = std::min<uint32_t>((v * (0xFF00 / a)) >> 8, 255);
+    return uint16_t((table[v] * (a2 + 1)) >> 8);
+  };
+  return PaintColor{lane(t.blue, c.blue), lane(t.green, c.green), lane(t.red, c.red), uint16_t(a2)};
+}
+
+int64_t floorMod(int64_t v, int64_t m) {
+  int64_t r = v % m;
+  return r < 0 ? r + m : r;
+}
+
+}  // namespace
+
+void prepareBitmapMatrix(PaintStyle& style, const Matrix& device, int shift, int movieVersion) {
+  int f = 1 << shift;
+  Matrix paint;
+  if (translationFits(style.fillMatrix) && translationFits(device)) {
+    Matrix fill = translationTimes65536(style.fillMatrix);
+    Matrix dev = translationTimes65536(device);
+    paint = movieVersion >= 7 ? scaleDownDeviceMatrix(concatenate(fill, dev), f)
+                              : concatenate(fill, scaleDownDeviceMatrix(dev, f));
+  } else {
+    paint = paintMatrixInFloat(style.fillMatrix, device, f);
+  }
+  style.inversePaint = invert(paint);
+}
+
+bool attachBitmap(PaintStyle& style, Bitmap* bitmap, const ColorTransform& cx) {
+  if (!bitmap || !samplable(*bitmap)) return false;
+  bool transparent = bitmap->hasTransparency || (cx.flags && (cx.alphaMul < 256 || cx.alphaAdd < 0));
+  BitmapColorTables* tables = nullptr;
+  if (cx.flags) tables = buildColorTables(cx, transparent);  // none: drawn untransformed
+  releaseStyleData(style);
+  bitmap->lock();
+  style.kind = PaintKind::Bitmap;
+  style.bitmap = bitmap;
+  style.colorTables = tables;
+  style.transparent = transparent;
+  return true;
+}
+
+void bitmapRun(const PaintStyle& style, int x0, int y, int count, PaintColor* out) {
+  const Bitmap& bm = *style.bitmap;
+  const Matrix& m = style.inversePaint;
+  Point start = transformPoint(m, Point{int32_t(uint32_t(x0) << 16), int32_t(uint32_t(y) << 16)});
+  if (style.gradientType & kBitmapClamped) {
+    uint32_t u = uint32_t(start.x), v = uint32_t(start.y);
+    for (int i = 0; i < count; ++i) {
+      int32_t px = std::clamp(int32_t(u) >> 16, 0, bm.width - 1);
+      int32_t py = std::clamp(int32_t(v) >> 16, 0, bm.height - 1);
+      out[i] = texel(bm, px, py);
+      u += uint32_t(m.a);
+      v += uint32_t(m.b);
+    }
+  } else {
+    const int64_t w = int64_t(bm.width) << 16, h = int64_t(bm.height) << 16;
+    int64_t u = floorMod(start.x, w), v = floorMod(start.y, h);
+    const int64_t du = floorMod(m.a, w), dv = floorMod(m.b, h);
+    for (int i = 0; i < count; ++i) {
+      out[i] = texel(bm, int32_t(u >> 16), int32_t(v >> 16));
+      u += du;
+      if (u >= w) u -= w;
+      v += dv;
+      if (v >= h) v -= h;
+    }
+  }
+  if (style.colorTables) {
+    for (int i = 0; i < count; ++i) out[i] = transformTexel(*style.colorTables, out[i]);
+  }
+}
+
+PaintColor bitmapColorAt(const PaintStyle& style, int x, int y) {
+  PaintColor c;
+  bitmapRun(style, x, y, 1, &c);
+  return c;
+}
+
+}  // namespace lumora
