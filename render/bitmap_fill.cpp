@@ -4,6 +4,12 @@
 // (u, v) by floored modulo into the bitmap, carried in 64 bits so that wide
 // bitmaps cannot overflow; clamped fills clamp the pixel indexes, so the edge
 // pixels extend outward and the other side never shows.
+//
+// Smoothing blends the four texels around (u, v) with weights in eighths
+// picked by the top three bits of each fraction. The right and bottom
+// neighbours wrap to the first column and row, which makes repeating fills
+// seamless; clamped fills clamp (u, v) itself to the last texel, where the
+// wrapped neighbour's weight is 0.
 #include "render/bitmap_fill.h"
 
 #include <algorithm>
@@ -109,6 +115,49 @@ PaintColor transformTexel(const BitmapColorTables& t, PaintColor c) {
   return PaintColor{lane(t.blue, c.blue), lane(t.green, c.green), lane(t.red, c.red), uint16_t(a2)};
 }
 
+struct BilinearWeights {
+  uint8_t w[64][4];  // (fy << 3 | fx): w00, w10, w01, w11, adding up to 8
+  BilinearWeights() {
+    for (int fy = 0; fy < 8; ++fy) {
+      for (int fx = 0; fx < 8; ++fx) {
+        int raw[4] = {(8 - fx) * (8 - fy), fx * (8 - fy), (8 - fx) * fy, fx * fy};
+        uint8_t* set = w[fy << 3 | fx];
+        int sum = 0, largest = 0;
+        for (int i = 0; i < 4; ++i) {
+          set[i] = uint8_t((raw[i] + 4) >> 3);
+          sum += set[i];
+          if (set[i] > set[largest]) largest = i;
+        }
+        set[largest] = uint8_t(set[largest] + 8 - sum);
+      }
+    }
+  }
+};
+
+const BilinearWeights& bilinearWeights() {
+  static const BilinearWeights table;
+  return table;
+}
+
+// Opaque bitmaps weight only the colors, blue from its top seven bits as the
+// packed sum of the fast path has it.
+PaintColor bilinearTexel(const Bitmap& bm, bool transparent, int64_t u, int64_t v) {
+  int32_t x = int32_t(u >> 16), y = int32_t(v >> 16);
+  int32_t x1 = x + 1 == bm.width ? 0 : x + 1;
+  int32_t y1 = y + 1 == bm.height ? 0 : y + 1;
+  const uint8_t* w = bilinearWeights().w[((v & 0xFFFF) >> 13) << 3 | ((u & 0xFFFF) >> 13)];
+  PaintColor c[4] = {texel(bm, x, y), texel(bm, x1, y), texel(bm, x, y1), texel(bm, x1, y1)};
+  uint32_t b = 0, g = 0, r = 0, a = 0;
+  for (int i = 0; i < 4; ++i) {
+    b += w[i] * (transparent ? c[i].blue : uint32_t(c[i].blue >> 1));
+    g += w[i] * c[i].green;
+    r += w[i] * c[i].red;
+    a += w[i] * c[i].alpha;
+  }
+  if (!transparent) return PaintColor{uint16_t((b >> 3) << 1), uint16_t(g >> 3), uint16_t(r >> 3), 255};
+  return PaintColor{uint16_t(b >> 3), uint16_t(g >> 3), uint16_t(r >> 3), uint16_t(a >> 3)};
+}
+
 int64_t floorMod(int64_t v, int64_t m) {
   int64_t r = v % m;
   return r < 0 ? r + m : r;
@@ -130,6 +179,19 @@ void prepareBitmapMatrix(PaintStyle& style, const Matrix& device, int shift, int
   style.inversePaint = invert(paint);
 }
 
+bool rasterSmoothsBitmaps(int factor, bool best, int32_t level0FrameCount) {
+  return factor > 1 && (best || level0FrameCount < 2);
+}
+
+bool isUnscaledInverse(const Matrix& m) {
+  int64_t a = std::abs(int64_t(m.a));
+  return a >= kFixedOne - 15 && a <= kFixedOne + 16 && m.b == 0 && m.c == 0;
+}
+
+void chooseBitmapSampling(PaintStyle& style, bool rasterSmooths) {
+  style.smoothing = rasterSmooths && !(style.gradientType & kBitmapNoSmoothing) && !isUnscaledInverse(style.inversePaint);
+}
+
 bool attachBitmap(PaintStyle& style, Bitmap* bitmap, const ColorTransform& cx) {
   if (!bitmap || !samplable(*bitmap)) return false;
   bool transparent = bitmap->hasTransparency || (cx.flags && (cx.alphaMul < 256 || cx.alphaAdd < 0));
@@ -148,12 +210,19 @@ void bitmapRun(const PaintStyle& style, int x0, int y, int count, PaintColor* ou
   const Bitmap& bm = *style.bitmap;
   const Matrix& m = style.inversePaint;
   Point start = transformPoint(m, Point{int32_t(uint32_t(x0) << 16), int32_t(uint32_t(y) << 16)});
+  const bool smooth = style.smoothing;
   if (style.gradientType & kBitmapClamped) {
     uint32_t u = uint32_t(start.x), v = uint32_t(start.y);
     for (int i = 0; i < count; ++i) {
-      int32_t px = std::clamp(int32_t(u) >> 16, 0, bm.width - 1);
-      int32_t py = std::clamp(int32_t(v) >> 16, 0, bm.height - 1);
-      out[i] = texel(bm, px, py);
+      if (smooth) {
+        int64_t cu = std::clamp<int64_t>(int32_t(u), 0, int64_t(bm.width - 1) << 16);
+        int64_t cv = std::clamp<int64_t>(int32_t(v), 0, int64_t(bm.height - 1) << 16);
+        out[i] = bilinearTexel(bm, style.transparent, cu, cv);
+      } else {
+        int32_t px = std::clamp(int32_t(u) >> 16, 0, bm.width - 1);
+        int32_t py = std::clamp(int32_t(v) >> 16, 0, bm.height - 1);
+        out[i] = texel(bm, px, py);
+      }
       u += uint32_t(m.a);
       v += uint32_t(m.b);
     }
@@ -162,7 +231,7 @@ void bitmapRun(const PaintStyle& style, int x0, int y, int count, PaintColor* ou
     int64_t u = floorMod(start.x, w), v = floorMod(start.y, h);
     const int64_t du = floorMod(m.a, w), dv = floorMod(m.b, h);
     for (int i = 0; i < count; ++i) {
-      out[i] = texel(bm, int32_t(u >> 16), int32_t(v >> 16));
+      out[i] = smooth ? bilinearTexel(bm, style.transparent, u, v) : texel(bm, int32_t(u >> 16), int32_t(v >> 16));
       u += du;
       if (u >= w) u -= w;
       v += dv;

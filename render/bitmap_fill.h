@@ -14,6 +14,14 @@ namespace lumora {
 constexpr uint8_t kBitmapClamped = 0x01;
 constexpr uint8_t kBitmapNoSmoothing = 0x02;
 
+// Whether the raster smooths scaled bitmaps at all: only with anti-aliasing,
+// and then at the best quality or for a still movie (level 0 has fewer than
+// two frames).
+bool rasterSmoothsBitmaps(int factor, bool best, int32_t level0FrameCount);
+
+// A scale this close to 1 with no rotation is copied pixel for pixel.
+bool isUnscaledInverse(const Matrix& inverse);
+
 // The paint matrix for a device matrix in sub-pixels at anti-aliasing shift
 // `shift`, by the version of the movie that defined the shape; its inverse
 // goes into the style.
@@ -23,6 +31,9 @@ void prepareBitmapMatrix(PaintStyle& style, const Matrix& device, int shift, int
 // color transform, locking the pixels. False, with the style untouched, when
 // the bitmap has no pixels or a format a fill cannot sample.
 bool attachBitmap(PaintStyle& style, Bitmap* bitmap, const ColorTransform& cx);
+
+// Decides the style's smoothing once its matrix is prepared.
+void chooseBitmapSampling(PaintStyle& style, bool rasterSmooths);
 
 void bitmapRun(const PaintStyle& style, int x0, int y, int count, PaintColor* out);
 PaintColor bitmapColorAt(const PaintStyle& style, int x, int y);

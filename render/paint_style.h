@@ -69,6 +69,7 @@ struct PaintStyle {
   // instance's color transform is not the identity, its lookup tables (owned).
   Bitmap* bitmap = nullptr;
   BitmapColorTables* colorTables = nullptr;
+  bool smoothing = false;  // bilinear sampling instead of nearest
 
   // Per-pixel evaluation cache used while resolving anti-aliased rows.
   int32_t cachedX = INT32_MIN;

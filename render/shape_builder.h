@@ -34,6 +34,7 @@ struct ShapeBuildParams {
   Fixed ratio = 0;    // morphs: 0 .. 65535 from start to end
   // Where bitmap fills find their bitmaps; without one they paint red.
   const Dictionary* dictionary = nullptr;
+  bool smoothBitmaps = false;  // the raster smooths scaled bitmap fills
 };
 
 // Where a definition's body lies: the bytes after its bounds.

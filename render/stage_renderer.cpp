@@ -8,6 +8,7 @@
 #include "core/movie.h"
 #include "core/rect.h"
 #include "core/view_matrix.h"
+#include "render/bitmap_fill.h"
 
 namespace lumora {
 
@@ -67,6 +68,7 @@ bool StageRenderer::ensureFrame(const Rect& frameRect) {
 bool StageRenderer::render(DisplayList& displayList, const Rect& frameRect, uint8_t quality) {
   if (frameRect.isEmpty() || !ensureFrame(frameRect)) return false;
   raster_.setQuality(quality);
+  smoothBitmaps_ = rasterSmoothsBitmaps(raster_.factor(), best_, level0FrameCount_);
   Rect window{0, frame_->width(), 0, frame_->height()};
   Matrix view = computeViewMatrix(frameRect, window, raster_.factor(), view_.stageMode);
 
@@ -145,6 +147,7 @@ void StageRenderer::insertContent(const Instance& instance, const Matrix& device
   params.deviceBounds = transformBounds(device, bounds);
   params.ratio = instance.ratio;
   params.dictionary = &movie.dictionary;
+  params.smoothBitmaps = smoothBitmaps_;
 
   InstanceGeometry geometry;
   // A malformed body keeps what was built before the fault, which is what

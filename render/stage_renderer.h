@@ -46,6 +46,12 @@ class StageRenderer {
 
   void setView(const StageView& view) { view_ = view; }
   void setLimits(const StageRenderLimits& limits) { limits_ = limits; }
+  // What decides bitmap smoothing besides the mode: the quality's best flag
+  // and the frame count in level 0's header.
+  void setSmoothingInputs(bool best, int32_t level0FrameCount) {
+    best_ = best;
+    level0FrameCount_ = level0FrameCount;
+  }
 
   // Renders everything. `frameRect` is level 0's frame in twips, `quality`
   // the mode 0..2. False when no frame buffer could be made.
@@ -76,6 +82,9 @@ class StageRenderer {
 
   StageView view_;
   StageRenderLimits limits_;
+  bool best_ = false;
+  int32_t level0FrameCount_ = 0;
+  bool smoothBitmaps_ = false;
   std::unique_ptr<FrameBuffer> frame_;
   Raster raster_;
   ShapeBuilder builder_;

@@ -12,6 +12,7 @@ HeadlessServices::HeadlessServices(Player& player, const StageView& view) : play
 void HeadlessServices::render(DisplayList& displayList, bool all) {
   Movie& movie = player_.level0();
   if (!movie.headerRead) return;
+  renderer_.setSmoothingInputs(player_.quality().best(), movie.frameCount);
   renderer_.render(displayList, movie.frameRect, player_.quality().mode());
 }
 

@@ -137,5 +137,79 @@ TEST(BitmapFill, EmptyBitmapIsRefusedAndLeavesTheStyleAlone) {
   EXPECT_FALSE(style.paintsPattern());
 }
 
+TEST(BitmapFill, SmoothingFollowsQualityFrameCountAndScale) {
+  EXPECT_FALSE(rasterSmoothsBitmaps(1, true, 1));   // no anti-aliasing
+  EXPECT_FALSE(rasterSmoothsBitmaps(4, false, 2));  // a moving movie below best
+  EXPECT_TRUE(rasterSmoothsBitmaps(4, false, 1));   // a still one
+  EXPECT_TRUE(rasterSmoothsBitmaps(2, true, 50));
+
+  struct Case {
+    Fixed a;
+    Fixed b;
+    bool unscaled;
+  } cases[] = {{kFixedOne, 0, true},      {kFixedOne + 16, 0, true}, {kFixedOne + 17, 0, false},
+               {kFixedOne - 15, 0, true}, {kFixedOne - 16, 0, false}, {-kFixedOne, 0, true},
+               {kFixedOne, 1, false}};
+  for (const Case& c : cases) {
+    Matrix m = identityMatrix();
+    m.a = c.a;
+    m.b = c.b;
+    EXPECT_EQ(isUnscaledInverse(m), c.unscaled) << c.a << " " << c.b;
+  }
+}
+
+// Two texels, drawn twice as wide: every odd pixel falls halfway between
+// texels and blends them; the opaque blend keeps blue's top seven bits.
+struct SmoothCase {
+  PaintStyle style;
+  Bitmap bitmap;
+
+  SmoothCase(uint8_t type, bool transparent) {
+    EXPECT_EQ(bitmap.allocate(BitmapFormat::Bgra32, 2, 1, BitmapSettings{}), BitmapStatus::Ok);
+    uint8_t texels[8] = {0, 0, 0, 255, 103, 100, 200, 255};
+    std::copy(texels, texels + 8, bitmap.row(0));
+    bitmap.hasTransparency = transparent;
+    style.gradientType = type;
+    style.fillMatrix = scaleMatrix(2 * kFixedOne, 2 * kFixedOne);
+    EXPECT_TRUE(attachBitmap(style, &bitmap, ColorTransform{}));
+    prepareBitmapMatrix(style, identityMatrix(), 0, 7);
+    chooseBitmapSampling(style, true);
+  }
+  ~SmoothCase() { releaseStyleData(style); }
+
+  std::vector<std::string> row(int x0, int count) {
+    std::vector<PaintColor> out(count);
+    computeStyleRun(style, x0, 0, count, out.data());
+    std::vector<std::string> text;
+    for (const PaintColor& c : out) text.push_back(rgba(c));
+    return text;
+  }
+};
+
+TEST(BitmapFill, SmoothedRepeatingFillBlendsAcrossTheWrap) {
+  SmoothCase fill(0, false);
+  EXPECT_TRUE(fill.style.smoothing);
+  std::string half = rgba(100, 50, 50);
+  EXPECT_EQ(fill.row(0, 4), (std::vector<std::string>{rgba(0, 0, 0), half, rgba(200, 100, 102), half}));
+}
+
+TEST(BitmapFill, SmoothedTransparentBitmapWeightsAllFourChannels) {
+  SmoothCase fill(0, true);
+  EXPECT_EQ(fill.row(1, 1), (std::vector<std::string>{rgba(100, 50, 51, 255)}));
+}
+
+TEST(BitmapFill, SmoothedClampedFillNeverShowsTheOtherSide) {
+  SmoothCase fill(kBitmapClamped, false);
+  std::string last = rgba(200, 100, 102);
+  EXPECT_EQ(fill.row(2, 4), (std::vector<std::string>{last, last, last, last}));
+  EXPECT_EQ(fill.row(-3, 3), (std::vector<std::string>{rgba(0, 0, 0), rgba(0, 0, 0), rgba(0, 0, 0)}));
+}
+
+TEST(BitmapFill, NoSmoothingBitKeepsNearestSampling) {
+  SmoothCase fill(kBitmapNoSmoothing, false);
+  EXPECT_FALSE(fill.style.smoothing);
+  EXPECT_EQ(fill.row(1, 1), (std::vector<std::string>{rgba(0, 0, 0)}));
+}
+
 }  // namespace
 }  // namespace lumora
