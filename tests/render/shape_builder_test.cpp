@@ -286,7 +286,7 @@ TEST_F(ShapeTest, EscapedStyleCountAndOrderKeysAcrossNewStyles) {
   EXPECT_EQ(edges()[0]->fill0, first);
 }
 
-TEST_F(ShapeTest, BitmapFillsPaintOpaqueRedForNow) {
+TEST_F(ShapeTest, BitmapFillWithoutDictionaryPaintsOpaqueRed) {
   kit::ShapeDefinition shape;
   shape.code = T_SHAPE3;
   FillStyle bitmap;
