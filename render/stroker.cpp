@@ -114,15 +114,8 @@ void Stroker::thinPiece(Point p0, Point p1, Point p2, bool straight) {
   if (hasSegments_) {
     line(lastMinus_, minusStart);
     line(plusStart, lastPlus_);
-  } else {
-    firstStart_ = p0;
-    firstMinus_ = minusStart;
-    firstPlus_ = plusStart;
-    hasSegments_ = true;
   }
-  lastMinus_ = minusEnd;
-  lastPlus_ = plusEnd;
-  lastCenter_ = p2;
+  recordSegment(p0, minusStart, plusStart, p2, minusEnd, plusEnd);
 }
 
 // Wide strokes -------------------------------------------------------------
@@ -192,15 +185,23 @@ void Stroker::wideSegment(Point p0, Point p1, Point p2, bool straight, int depth
   if (hasSegments_) {
     roundJoin(lastMinus_, aMinus, p0, false);
     roundJoin(aPlus, lastPlus_, p0, false);
-  } else {
-    firstStart_ = p0;
-    firstMinus_ = aMinus;
-    firstPlus_ = aPlus;
+  }
+  recordSegment(p0, aMinus, aPlus, p2, bMinus, bPlus);
+}
+
+// The first segment's start is kept for the cap or the closing join; the
+// last segment's end is where the next segment joins.
+void Stroker::recordSegment(Point start, Point startMinus, Point startPlus, Point end,
+                            Point endMinus, Point endPlus) {
+  if (!hasSegments_) {
+    firstStart_ = start;
+    firstMinus_ = startMinus;
+    firstPlus_ = startPlus;
     hasSegments_ = true;
   }
-  lastMinus_ = bMinus;
-  lastPlus_ = bPlus;
-  lastCenter_ = p2;
+  lastMinus_ = endMinus;
+  lastPlus_ = endPlus;
+  lastCenter_ = end;
 }
 
 // An arc from `from` to `to` around `center`, turning clockwise on the

@@ -37,6 +37,9 @@ class Stroker {
   void line(Point from, Point to);
   void curve(Point from, Point control, Point to);
 
+  void recordSegment(Point start, Point startMinus, Point startPlus, Point end, Point endMinus,
+                     Point endPlus);
+
   EdgeSink sink_;
   int factor_;
   int32_t minWidth_;

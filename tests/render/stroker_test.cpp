@@ -86,25 +86,34 @@ int countCurves(const RasterEdge* list) {
   return n;
 }
 
-TEST(StrokerTest, WideCornerHasTwoArcsOutsideAndRoundCaps) {
+// Strokes straight into a plain edge list, without a scene, so the edges
+// themselves can be inspected.
+struct EdgeListStroke {
   RecordPool<RasterEdge> pool;
   RasterEdge* list = nullptr;
   PaintStyle style;
-  EdgeSink sink;
-  sink.pool = &pool;
-  sink.list = &list;
-  Stroker stroker(sink, 4);
-  stroker.beginStroke(40, &style);
-  StrokeScene::addLine(stroker, {100, 100}, {300, 100});
-  StrokeScene::addLine(stroker, {300, 100}, {300, 300});
-  stroker.endStroke();
-  // 90 degrees: (90 + 44) / 45 = 2 arcs; each cap turns 180 degrees in 4.
-  EXPECT_EQ(countCurves(list), 2 + 4 + 4);
-  for (const RasterEdge* e = list; e; e = e->next) {
-    EXPECT_EQ(e->rule, FillRule::NonZero);
-    EXPECT_EQ(e->fill0, &style);
+
+  void lines(int32_t width, std::initializer_list<std::pair<Point, Point>> segments) {
+    EdgeSink sink;
+    sink.pool = &pool;
+    sink.list = &list;
+    Stroker stroker(sink, 4);
+    stroker.beginStroke(width, &style);
+    for (auto [from, to] : segments) StrokeScene::addLine(stroker, from, to);
+    stroker.endStroke();
   }
-  releaseEdges(pool, list);
+};
+
+TEST(StrokerTest, WideCornerHasTwoArcsOutsideAndRoundCaps) {
+  EdgeListStroke s;
+  s.lines(40, {{{100, 100}, {300, 100}}, {{300, 100}, {300, 300}}});
+  // 90 degrees: (90 + 44) / 45 = 2 arcs; each cap turns 180 degrees in 4.
+  EXPECT_EQ(countCurves(s.list), 2 + 4 + 4);
+  for (const RasterEdge* e = s.list; e; e = e->next) {
+    EXPECT_EQ(e->rule, FillRule::NonZero);
+    EXPECT_EQ(e->fill0, &s.style);
+  }
+  releaseEdges(s.pool, s.list);
 }
 
 TEST(StrokerTest, ClosedPathIsJoinedWhereOpenPathIsCapped) {
@@ -141,17 +150,9 @@ TEST(StrokerTest, CrossingStrokesOfOneStyleFillTheirOverlapOnce) {
 }
 
 TEST(StrokerTest, ZeroLengthEdgesAddNothing) {
-  RecordPool<RasterEdge> pool;
-  RasterEdge* list = nullptr;
-  PaintStyle style;
-  EdgeSink sink;
-  sink.pool = &pool;
-  sink.list = &list;
-  Stroker stroker(sink, 4);
-  stroker.beginStroke(40, &style);
-  StrokeScene::addLine(stroker, {100, 100}, {100, 100});
-  stroker.endStroke();
-  EXPECT_EQ(list, nullptr);
+  EdgeListStroke s;
+  s.lines(40, {{{100, 100}, {100, 100}}});
+  EXPECT_EQ(s.list, nullptr);
 }
 
 TEST(StrokerTest, CurvesAreStrokedAlongTheirLength) {
