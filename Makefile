@@ -4,7 +4,7 @@ JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 FUZZ_SECONDS ?= 30
 
-.PHONY: all deps build play test bench fuzz asan clean
+.PHONY: all deps build play test bench fuzz asan goldens clean
 
 all: build
 
@@ -29,6 +29,11 @@ play: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Records the golden PNG frames of tests/golden/ again; look at each one
+# that changed before committing it.
+goldens: build
+	@BUILD=$(BUILD) scripts/update-goldens
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done

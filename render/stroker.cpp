@@ -61,8 +61,10 @@ void Stroker::addEdge(Point start, Point control, Point end, bool straight) {
   }
   if (start == control && control == end) return;
   if (!hasSegments_) pathStart_ = start;
+  // Snapping comes before either construction: a one-pixel line at factor 2
+  // is a thin stroke and needs it as much as the wide ones do.
+  if (straight) snapAxisParallel(start, end);
   if (round_) {
-    if (straight) snapAxisParallel(start, end);
     wideSegment(start, control, end, straight, 0);
   } else {
     thinCurve(start, control, end, straight, 0);

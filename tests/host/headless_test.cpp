@@ -1,8 +1,6 @@
 // The lumora program run headless: exit statuses, one-line reasons,
 // repeatable dumps and PNG frames.
 #include <gtest/gtest.h>
-#include <png.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,18 +9,17 @@
 #include <vector>
 
 #include "tests/core/timeline_bytes.h"
+#include "tests/host/lumora_program.h"
 
 namespace lumora {
 namespace {
 
 using namespace testbytes;
 namespace fs = std::filesystem;
-
-struct ProgramRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using test::Image;
+using test::ProgramRun;
+using test::readPng;
+using test::slurp;
 
 class HeadlessTest : public ::testing::Test {
  protected:
@@ -41,22 +38,7 @@ class HeadlessTest : public ::testing::Test {
     return path.string();
   }
 
-  ProgramRun run(const std::string& args) {
-    fs::path out = dir / "out.txt", err = dir / "err.txt";
-    std::string command = std::string(LUMORA_BINARY_DIR) + "/lumora " + args + " >" +
-                          out.string() + " 2>" + err.string();
-    int raw = std::system(command.c_str());
-    ProgramRun r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = slurp(out);
-    r.err = slurp(err);
-    return r;
-  }
-
-  static std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  ProgramRun run(const std::string& args) { return test::runLumora(args, dir); }
 
   fs::path dir;
 };
@@ -191,26 +173,6 @@ TEST_F(HeadlessTest, CorruptTagEndsWithStatusTwoAfterTheLastGoodFrame) {
 
 // PNG frames of tests/fixtures/stage.qasm: pixel-aligned opaque rectangles
 // on a background, so every pixel is decided exactly at every quality.
-struct Image {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgba;
-  uint32_t at(int x, int y) const {
-    const uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-  }
-};
-
-bool readPng(const fs::path& path, Image& image) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
-  png.format = PNG_FORMAT_RGBA;
-  image.width = int(png.width);
-  image.height = int(png.height);
-  image.rgba.resize(PNG_IMAGE_SIZE(png));
-  return png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr) != 0;
-}
-
 constexpr uint32_t kBackground = 0x336699FF;
 constexpr uint32_t kRed = 0xFF0000FF;
 constexpr uint32_t kYellow = 0xFFFF00FF;

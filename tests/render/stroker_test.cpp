@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/quality.h"
 #include "test_scene.h"
 
@@ -43,22 +45,27 @@ struct StrokeScene : TestScene {
   }
 };
 
+// On a pixel middle or on a pixel boundary, where a line two sub-pixels wide
+// at factor 2 would otherwise cover two half pixels.
 TEST(StrokerTest, HairlineIsOnePixelWideAtEveryQuality) {
   for (uint8_t quality : kQualities) {
-    StrokeScene scene(quality, 12, 10);
-    scene.polyline(scene.solid(0, 0, 0), 0, {{2, 5.5}, {8, 5.5}});
-    scene.polyline(scene.solid(0, 0, 0), 0, {{10.5, 1}, {10.5, 9}});
-    scene.render();
-    for (int x = 0; x < 10; ++x) {
-      bool on = x >= 2 && x < 8;
-      EXPECT_EQ(scene.at(x, 5), on ? rgba(0, 0, 0) : rgba(255, 255, 255)) << int(quality) << " x " << x;
-      EXPECT_EQ(scene.at(x, 4), rgba(255, 255, 255)) << int(quality) << " x " << x;
-      EXPECT_EQ(scene.at(x, 6), rgba(255, 255, 255)) << int(quality) << " x " << x;
-    }
-    for (int y = 1; y < 9; ++y) {
-      EXPECT_EQ(scene.at(10, y), rgba(0, 0, 0)) << int(quality) << " y " << y;
-      EXPECT_EQ(scene.at(9, y), rgba(255, 255, 255)) << int(quality) << " y " << y;
-      EXPECT_EQ(scene.at(11, y), rgba(255, 255, 255)) << int(quality) << " y " << y;
+    for (double offset : {0.5, 0.0}) {
+      StrokeScene scene(quality, 12, 10);
+      scene.polyline(scene.solid(0, 0, 0), 0, {{2, 5 + offset}, {8, 5 + offset}});
+      scene.polyline(scene.solid(0, 0, 0), 0, {{10 + offset, 1}, {10 + offset, 9}});
+      scene.render();
+      std::string where = std::to_string(quality) + " offset " + std::to_string(offset);
+      for (int x = 0; x < 10; ++x) {
+        bool on = x >= 2 && x < 8;
+        EXPECT_EQ(scene.at(x, 5), on ? rgba(0, 0, 0) : rgba(255, 255, 255)) << where << " x " << x;
+        EXPECT_EQ(scene.at(x, 4), rgba(255, 255, 255)) << where << " x " << x;
+        EXPECT_EQ(scene.at(x, 6), rgba(255, 255, 255)) << where << " x " << x;
+      }
+      for (int y = 1; y < 9; ++y) {
+        EXPECT_EQ(scene.at(10, y), rgba(0, 0, 0)) << where << " y " << y;
+        EXPECT_EQ(scene.at(9, y), rgba(255, 255, 255)) << where << " y " << y;
+        EXPECT_EQ(scene.at(11, y), rgba(255, 255, 255)) << where << " y " << y;
+      }
     }
   }
 }
