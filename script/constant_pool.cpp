@@ -21,6 +21,11 @@ RefPtr<ConstantPool> ConstantPool::parse(std::span<const uint8_t> payload, int v
   return pool;
 }
 
+bool ConstantPool::madeFrom(std::span<const uint8_t> payload, int version) const {
+  return version == version_ && payload.size() + 1 == bytes_.size() &&
+         std::memcmp(payload.data(), bytes_.data(), payload.size()) == 0;
+}
+
 std::string_view ConstantPool::text(size_t i) const {
   return i < offsets_.size() ? std::string_view(bytes_.data() + offsets_[i]) : std::string_view();
 }

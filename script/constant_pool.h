@@ -19,6 +19,8 @@ class ConstantPool {
   static RefPtr<ConstantPool> parse(std::span<const uint8_t> payload, int version);
 
   size_t size() const { return offsets_.size(); }
+  // Whether the pool was made from these payload bytes in this version.
+  bool madeFrom(std::span<const uint8_t> payload, int version) const;
   // The string value of entry i, or undefined when out of range.
   ScriptValue entry(size_t i);
   std::string_view text(size_t i) const;

@@ -6,6 +6,7 @@
 // clip.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "script/ref_ptr.h"
 
@@ -39,6 +40,26 @@ class MovieClip {
   // Assignment to a clip property name (_x ...) or a bound field's scroll;
   // false when the name is an ordinary variable.
   virtual bool setSpecialName(Atom* name, const ScriptValue& value, const CodeVersion& code) { return false; }
+
+  // Timeline control of the frame opcodes; frames are 0-based. The
+  // defaults belong to a clip without a timeline: nothing happens.
+  virtual int32_t currentFrame() { return 0; }
+  virtual int32_t frameCount() { return 0; }
+  // The highest frame index whose data has arrived.
+  virtual int32_t framesLoaded() { return frameCount() - 1; }
+  virtual void gotoFrame(int32_t frame, bool play) {}
+  // The first frame whose label matches (ASCII case-insensitive), or -1.
+  virtual int32_t frameOfLabel(std::string_view label) { return -1; }
+  virtual void play() {}
+  virtual void stop() {}
+
+  // The numbered clip properties of A_GET_PROPERTY and A_SET_PROPERTY.
+  virtual bool getProperty(int index, ScriptValue& out) { return false; }
+  virtual void setProperty(int index, const ScriptValue& value) {}
+  // Depth as scripts number it (timeline depths below 16384).
+  virtual int32_t depth() { return 0; }
+  virtual void duplicate(std::string_view name, int32_t depth) {}
+  virtual void remove() {}
 
   // The handle shared by every value that refers to this clip.
   ClipHandle* handle();

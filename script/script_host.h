@@ -1,0 +1,64 @@
+#pragma once
+// What the interpreter asks of the player around it: trace output, the
+// slow-script question, the root clip, target paths, the frame actions of
+// A_CALL_FRAME, URL requests, drag, quality and sound. The player supplies
+// an implementation; ScriptHostStandIn answers "nothing there" to each, so
+// the interpreter runs on its own in tests and fuzzing.
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace lumora {
+
+class MovieClip;
+
+struct UrlRequest {
+  std::string_view url;
+  std::string_view target;
+  MovieClip* clip = nullptr;   // the current target (variables to send)
+  uint8_t flags = 0;           // UrlFlag bits of A_GET_URL_DYNAMIC
+};
+
+struct DragRequest {
+  MovieClip* clip = nullptr;
+  bool lockCenter = false;
+  bool constrained = false;
+  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+class ScriptHost {
+ public:
+  virtual ~ScriptHost();
+
+  // One A_TRACE line (the narrow string form of the value).
+  virtual void trace(std::string_view text) {}
+  // A script has run past the time limit: true stops all scripts.
+  virtual bool confirmAbortScript() { return false; }
+
+  // The root clip of level 0 (the owner of lists that name none).
+  virtual MovieClip* rootClip() { return nullptr; }
+  // A target path ("/a/b", "_root.a", "../b", "_level1") relative to `base`.
+  virtual MovieClip* resolveTarget(MovieClip* base, std::string_view path) { return nullptr; }
+  // The T_DO_ACTION lists of a frame of a clip named by a frame reference
+  // ("path:frame", a label or a number) relative to `base`; false when it
+  // names nothing.
+  virtual bool frameActions(MovieClip* base, std::string_view frame, MovieClip*& clip,
+                            std::vector<std::span<const uint8_t>>& lists) {
+    return false;
+  }
+
+  virtual void getUrl(const UrlRequest& request) {}
+  virtual void startDrag(const DragRequest& request) {}
+  virtual void endDrag() {}
+  virtual void toggleQuality() {}
+  virtual void stopSounds() {}
+
+  // The end of an outermost run: bound text fields, deferred removals,
+  // a due garbage collection.
+  virtual void afterRun(bool reentrant) {}
+};
+
+class ScriptHostStandIn final : public ScriptHost {};
+
+}  // namespace lumora
