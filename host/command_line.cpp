@@ -51,12 +51,17 @@ bool parseSize(const std::string& text, int32_t& width, int32_t& height) {
   return true;
 }
 
-// The frame formats a view can be rendered in without a palette.
+// The frame formats a view can be rendered in; palette formats use the
+// standard palette of their depth.
 bool parsePixelFormat(const std::string& text, PixelFormat& format) {
   static const struct {
     const char* name;
     PixelFormat format;
-  } kFormats[] = {{"rgb555", PixelFormat::Rgb555},
+  } kFormats[] = {{"palette1", PixelFormat::Palette1},
+                  {"palette2", PixelFormat::Palette2},
+                  {"palette4", PixelFormat::Palette4},
+                  {"palette8", PixelFormat::Palette8},
+                  {"rgb555", PixelFormat::Rgb555},
                   {"rgb565", PixelFormat::Rgb565},
                   {"bgr24", PixelFormat::Bgr24},
                   {"bgra32", PixelFormat::Bgra32}};
@@ -143,7 +148,7 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
     } else if (arg == "--pixel-format") {
       if (!value(&text)) return false;
       if (!parsePixelFormat(text, line.pixelFormat)) {
-        error = "--pixel-format is rgb555, rgb565, bgr24 or bgra32";
+        error = "--pixel-format is palette1, palette2, palette4, palette8, rgb555, rgb565, bgr24 or bgra32";
         return false;
       }
     } else if (arg.size() > 1 && arg[0] == '-') {

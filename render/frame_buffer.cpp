@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "render/standard_palette.h"
+
 namespace lumora {
 namespace {
 
@@ -74,15 +76,15 @@ std::unique_ptr<FrameBuffer> FrameBuffer::create(PixelFormat format, int width, 
   frame->bottomUp_ = bottomUp;
   size_t bytes = size_t(frame->rowBytes_) * size_t(height);
   size_t errorEntries = size_t(width + 2) * 3 * 2;
-  if (isPaletteFormat(format)) {
-    // Until a palette is set every index means white.
-    for (auto& entry : frame->palette_) entry = RgbaColor{255, 255, 255, 255};
-  }
   try {
     frame->bits_.assign(bytes, 0);
     if (isPaletteFormat(format)) frame->errorRows_.assign(errorEntries, 0);
   } catch (const std::bad_alloc&) {
     return nullptr;
+  }
+  if (isPaletteFormat(format)) {
+    std::vector<RgbaColor> palette = standardPalette(format);
+    frame->setPalette(palette.data(), int(palette.size()));
   }
   frame->clear(PaintColor{255, 255, 255, 0});
   return frame;

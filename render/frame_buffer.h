@@ -37,7 +37,8 @@ class FrameBuffer {
   static constexpr int kMaxDimension = 32767;
 
   // A new frame is white; at 32 bits its alpha is 0, so compositing onto a
-  // frame that no background has painted reads white with alpha 0.
+  // frame that no background has painted reads white with alpha 0. Palette
+  // formats start with the standard palette of their depth.
   // Null when the size is out of range or memory is short.
   static std::unique_ptr<FrameBuffer> create(PixelFormat format, int width, int height,
                                              bool bottomUp = false);

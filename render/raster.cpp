@@ -75,6 +75,9 @@ EdgeSink Raster::edgeSink(RasterEdge** list, PaintStyle* fill0, PaintStyle* fill
 
 bool Raster::beginUpdate(FrameBuffer* frame, int left, int top, int right, int bottom) {
   frame_ = frame;
+  // Narrow formats are reached by ordered dithering without anti-aliasing
+  // and by error diffusion (palettes; ordered dithering at 16 bits) with it.
+  if (frame) frame->setConversionMode(shift_ > 0 ? 2 : 1);
   releaseEdges(edgePool_, backgroundEdges_);
   clipLeft_ = std::max(left, 0);
   clipTop_ = std::max(top, 0);

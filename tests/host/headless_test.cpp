@@ -308,7 +308,7 @@ TEST_F(HeadlessTest, PixelFormatsGiveTheSameFrame) {
 TEST_F(HeadlessTest, PngOptionErrors) {
   const char* bad[] = {"--png-frames 3-1", "--png-frames 1,,2", "--png-frames x",
                        "--size 0x10",      "--size 10",         "--size 40000x10",
-                       "--pixel-format palette8"};
+                       "--pixel-format rgb666"};
   for (const char* args : bad) {
     EXPECT_EQ(run(std::string("--headless ") + args + " " + stageMovie()).status, 1) << args;
   }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <string>
 
 #include "core/quality.h"
 #include "test_scene.h"
@@ -292,6 +294,32 @@ TEST(HighlightTest, SolidRunsAlternateWithWhiteOrTheInvertedColor) {
         }
       }
     EXPECT_EQ(others, c.otherPixels) << int(c.mode);
+  }
+}
+
+}  // namespace
+}  // namespace lumora
+
+namespace lumora {
+namespace {
+
+// On a 5-6-5 frame an opaque solid run is written by truncation, while the
+// same gray reached through compositing (a clear style above it) is
+// dithered, at every quality.
+TEST(RasterTest, SixteenBitFramesDitherOnlyCompositedRuns) {
+  for (uint8_t quality : kQualities) {
+    TestScene scene(quality, 8, 8, PixelFormat::Rgb565);
+    scene.rectObject(scene.solid(100, 100, 100), 0, 0, 8, 8);
+    scene.rectObject(scene.solid(0, 0, 0, 0), 0, 4, 8, 8);
+    scene.render();
+    std::set<std::string> plain, composited;
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 8; ++x) plain.insert(scene.at(x, y));
+    for (int y = 4; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) composited.insert(scene.at(x, y));
+    // Red and blue 100 >> 3 = 12 widen to 103, green 100 >> 2 = 25 to 103.
+    EXPECT_EQ(plain, std::set<std::string>{rgba(103, 103, 103)}) << int(quality);
+    EXPECT_GT(composited.size(), 1u) << int(quality);
   }
 }
 
