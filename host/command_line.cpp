@@ -83,7 +83,7 @@ constexpr const char* kLaterFlags[] = {"--trace", "--bench"};
 const char* usageText() {
   return "usage: lumora [--headless] [--frames N] [--dump] [--quality LOW|MEDIUM|HIGH|BEST]\n"
          "              [--png DIR] [--png-frames LIST] [--size WxH] [--pixel-format F]\n"
-         "              [--max-movie-mb N] MOVIE\n";
+         "              [--max-movie-mb N] [--max-bitmap-mb N] MOVIE\n";
 }
 
 bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error) {
@@ -117,6 +117,13 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
         return false;
       }
       line.maxMovieMb = uint32_t(number);
+    } else if (arg == "--max-bitmap-mb") {
+      if (!value(&text)) return false;
+      if (!parseCount(text, 4095, number) || number == 0) {
+        error = "--max-bitmap-mb needs a size from 1 to 4095";
+        return false;
+      }
+      line.maxBitmapMb = uint32_t(number);
     } else if (arg == "--quality") {
       if (!value(&text)) return false;
       line.quality = text;

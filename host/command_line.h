@@ -13,6 +13,8 @@ struct CommandLine {
   int32_t frames = -1;  // -1: one pass through level 0's frames
   bool dump = false;
   uint32_t maxMovieMb = 512;
+  // Bitmaps whose pixels need more are not decoded; their fills paint red.
+  uint32_t maxBitmapMb = 256;
   std::string quality;  // empty: the player's default
   std::string movie;
   // Frames as PNG files into pngDir (empty: none), only those in pngFrames

@@ -246,7 +246,7 @@ void ShapeDecoder::readBitmapFill(PaintStyle& s) {
   s.transparent = false;
   Character* c = params_.dictionary ? params_.dictionary->find(id) : nullptr;
   if (!c || in.error) return;
-  if (!attachBitmap(s, makeBitmapReady(*c), params_.colorTransform)) return;
+  if (!attachBitmap(s, makeBitmapReady(*c, params_.bitmaps), params_.colorTransform)) return;
   prepareBitmapMatrix(s, params_.device, b_.raster_.shift(), params_.movieVersion);
   chooseBitmapSampling(s, params_.smoothBitmaps);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/geometry.h"
+#include "render/bitmap_character.h"
 #include "render/paint_style.h"
 #include "render/raster.h"
 #include "render/raster_edge.h"
@@ -35,6 +36,7 @@ struct ShapeBuildParams {
   // Where bitmap fills find their bitmaps; without one they paint red.
   const Dictionary* dictionary = nullptr;
   bool smoothBitmaps = false;  // the raster smooths scaled bitmap fills
+  BitmapCharacterSettings bitmaps;  // ceilings for decoding their pixels
 };
 
 // Where a definition's body lies: the bytes after its bounds.

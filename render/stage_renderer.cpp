@@ -148,6 +148,7 @@ void StageRenderer::insertContent(const Instance& instance, const Matrix& device
   params.ratio = instance.ratio;
   params.dictionary = &movie.dictionary;
   params.smoothBitmaps = smoothBitmaps_;
+  params.bitmaps = limits_.bitmaps;
 
   InstanceGeometry geometry;
   // A malformed body keeps what was built before the fault, which is what

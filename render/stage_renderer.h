@@ -35,6 +35,8 @@ struct StageRenderLimits {
   // Views of more pixels are refused rather than allocated: a movie's frame
   // may declare tens of thousands of pixels a side.
   int64_t maxViewPixels = int64_t(1) << 26;
+  // Memory ceilings for decoding the pixels of bitmap fills.
+  BitmapCharacterSettings bitmaps;
 };
 
 class StageRenderer {

@@ -80,7 +80,9 @@ int playMovieBytes(const CommandLine& line, const uint8_t* data, size_t size,
   view.width = line.viewWidth;
   view.height = line.viewHeight;
   view.format = line.pixelFormat;
-  HeadlessServices services(player, view);
+  StageRenderLimits limits;
+  limits.bitmaps.bitmap.maxBitmapBytes = size_t(line.maxBitmapMb) << 20;
+  HeadlessServices services(player, view, limits);
   player.setServices(&services);
   if (!line.pngDir.empty() && !makeDirectory(line.pngDir, reason)) return kExitUsage;
   if (!line.quality.empty()) player.quality().setByName(line.quality.c_str());

@@ -4,8 +4,10 @@
 
 namespace lumora {
 
-HeadlessServices::HeadlessServices(Player& player, const StageView& view) : player_(player) {
+HeadlessServices::HeadlessServices(Player& player, const StageView& view, const StageRenderLimits& limits)
+    : player_(player) {
   renderer_.setView(view);
+  renderer_.setLimits(limits);
 }
 
 // Every update redraws the whole view until invalid regions are tracked.

@@ -10,7 +10,7 @@ class Player;
 
 class HeadlessServices : public PlayerServices {
  public:
-  HeadlessServices(Player& player, const StageView& view);
+  HeadlessServices(Player& player, const StageView& view, const StageRenderLimits& limits = {});
 
   void render(DisplayList& displayList, bool all) override;
 
