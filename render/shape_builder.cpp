@@ -3,7 +3,7 @@
 // Every point is transformed on its own from twips, so rounding never
 // accumulates along a path. Fill edges carry the two fill styles current in
 // the decoder and the rule they imply (two-sided when both sides are filled,
-// even-odd for one); strokes go through the stroker. Style tables hold null
+// even-odd for one, non-zero for glyphs); strokes go through the stroker. Style tables hold null
 // at index 0 ("no style") and treat indexes past their end the same way.
 #include "render/shape_builder.h"
 
@@ -133,11 +133,12 @@ bool reachesBeyond(const Rect& r) {
 class ShapeDecoder {
  public:
   ShapeDecoder(ShapeBuilder& builder, const ShapeSource& source, const ShapeBuildParams& params,
-               InstanceGeometry& out, bool morph)
+               InstanceGeometry& out, bool morph, PaintStyle* glyphFill = nullptr)
       : b_(builder),
         params_(params),
         out_(out),
         morph_(morph),
+        glyphFill_(glyphFill),
         hasAlpha_(morph || source.tagCode == T_SHAPE3),
         sink_(builder.raster_.edgeSink(&out.edges, nullptr, nullptr, FillRule::EvenOdd,
                                        reachesBeyond(params.deviceBounds))),
@@ -163,6 +164,8 @@ class ShapeDecoder {
   const ShapeBuildParams& params_;
   InstanceGeometry& out_;
   bool morph_;
+  // Glyphs have no style arrays: this is their only fill, index 1.
+  PaintStyle* glyphFill_;
   bool hasAlpha_;
   RecordReader start_, end_;
   EdgeSink sink_;
@@ -324,7 +327,7 @@ void ShapeDecoder::applyStyleChange(const ShapeRecord& r) {
     }
     sink_.fill0 = f0;
     sink_.fill1 = f1;
-    sink_.rule = f1 ? FillRule::TwoSided : FillRule::EvenOdd;
+    sink_.rule = f1 ? FillRule::TwoSided : glyphFill_ ? FillRule::NonZero : FillRule::EvenOdd;
   }
   if (r.flags & (kMoveTo | kLine)) {
     if (stroking_) stroker_.endStroke();
@@ -347,7 +350,13 @@ bool ShapeDecoder::decode() {
     end_.cursor.readUBits(4);
     end_.cursor.readUBits(4);
   }
-  if (!decodeStyleArrays()) return false;
+  if (glyphFill_) {
+    b_.fills_.assign({nullptr, params_.maskStyle ? params_.maskStyle : glyphFill_});
+    b_.lines_.assign(1, nullptr);
+    b_.lineWidths_.assign(1, -1);
+  } else if (!decodeStyleArrays()) {
+    return false;
+  }
   start_.readIndexBits();
   if (morph_) {
     end_.fillBits = start_.fillBits;
@@ -360,7 +369,7 @@ bool ShapeDecoder::decode() {
     if (r.end || failed_) break;
     if (!r.edge) {
       if (r.flags & kNewStyles) {
-        if (morph_) break;  // morphs have no new styles
+        if (morph_ || glyphFill_) break;  // only shapes have new styles
         styleBase_ += uint32_t(b_.fills_.size() - 1 + b_.lines_.size() - 1);
         if (!decodeStyleArrays()) break;
         start_.readIndexBits();
@@ -399,6 +408,13 @@ bool ShapeBuilder::buildShape(const ShapeSource& source, const ShapeBuildParams&
 bool ShapeBuilder::buildMorph(const ShapeSource& source, const ShapeBuildParams& params, InstanceGeometry& out) {
   release(out);
   ShapeDecoder decoder(*this, source, params, out, true);
+  return decoder.decode();
+}
+
+bool ShapeBuilder::appendGlyph(const ShapeSource& source, const ShapeBuildParams& params, PaintStyle* fill,
+                               InstanceGeometry& out) {
+  if (!fill) return false;
+  ShapeDecoder decoder(*this, source, params, out, false, fill);
   return decoder.decode();
 }
 

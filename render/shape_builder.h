@@ -59,6 +59,14 @@ class ShapeBuilder {
   bool buildShape(const ShapeSource& source, const ShapeBuildParams& params, InstanceGeometry& out);
   bool buildMorph(const ShapeSource& source, const ShapeBuildParams& params, InstanceGeometry& out);
 
+  // A font glyph: records alone (the two index widths, then records up to
+  // the end record) at `source.position`, filled with `fill` (or the mask
+  // style) under the non-zero rule, never stroked. Its edges are added to
+  // `out`, which is not released first: one text instance collects all its
+  // glyphs. `fill` stays the caller's; it is not put in `out.styles`.
+  bool appendGlyph(const ShapeSource& source, const ShapeBuildParams& params, PaintStyle* fill,
+                   InstanceGeometry& out);
+
   void release(InstanceGeometry& geometry);
 
   RecordPool<PaintStyle>& stylePool() { return stylePool_; }

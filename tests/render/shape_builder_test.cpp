@@ -352,5 +352,81 @@ TEST_F(ShapeTest, TruncatedBodyFailsWithoutReadingPastIt) {
   }
 }
 
+// A glyph is bare records: a shape body without style arrays, read from the
+// index widths on.
+Built glyphBody(const std::vector<ShapeRecord>& records) {
+  kit::ShapeDefinition shape;
+  shape.code = T_SHAPE;
+  shape.records = records;
+  Built b = shapeBody(shape);
+  b.source.position += 2;  // the two empty style counts
+  return b;
+}
+
+// An outer square with an inner one: wound the same way the inner one is
+// filled (non-zero), wound the other way it is a hole.
+TEST_F(ShapeTest, GlyphsFillByWindingWithTheCallersStyle) {
+  for (bool hole : {false, true}) {
+    std::vector<ShapeRecord> records{styleChange(Point{8, 8}, std::nullopt, 1)};
+    square(records, 48);
+    records.push_back(styleChange(Point{24, 24}, std::nullopt, std::nullopt));
+    if (hole) {
+      for (auto [dx, dy] : {std::pair{0, 16}, {16, 0}, {0, -16}, {-16, 0}}) records.push_back(straight(dx, dy));
+    } else {
+      square(records, 16);
+    }
+    Built b = glyphBody(records);
+    PaintStyle* ink = scene.solid(0, 0, 128);
+    builder.release(geometry);
+    ASSERT_TRUE(builder.appendGlyph(b.source, params, ink, geometry));
+    EXPECT_EQ(geometry.styles, nullptr);
+    for (RasterEdge* e : edges()) {
+      EXPECT_EQ(e->rule, FillRule::NonZero);
+      EXPECT_EQ(e->fill0, ink);
+      EXPECT_EQ(e->fill1, nullptr);
+    }
+    scene.raster.beginUpdate(scene.frame.get(), 0, 0, 20, 20);
+    scene.raster.insertBackground(PaintColor{255, 255, 255, 255});
+    scene.raster.insertObject(geometry.edges, ink);
+    scene.raster.paint();
+    EXPECT_EQ(scene.at(3, 3), rgba(0, 0, 128)) << hole;
+    EXPECT_EQ(scene.at(8, 8), hole ? rgba(255, 255, 255) : rgba(0, 0, 128)) << hole;
+    EXPECT_EQ(scene.at(15, 15), rgba(255, 255, 255)) << hole;
+  }
+}
+
+TEST_F(ShapeTest, GlyphsCollectInOneListAndStopAtNewStyles) {
+  std::vector<ShapeRecord> records{styleChange(Point{0, 0}, 1, std::nullopt)};
+  square(records, 16);
+  Built b = glyphBody(records);
+  PaintStyle ink;
+  ASSERT_TRUE(builder.appendGlyph(b.source, params, &ink, geometry));
+  size_t one = edges().size();
+  EXPECT_EQ(one, 2u);  // the horizontal sides add nothing
+  ASSERT_TRUE(builder.appendGlyph(b.source, params, &ink, geometry));
+  EXPECT_EQ(edges().size(), 2 * one);
+  EXPECT_FALSE(builder.appendGlyph(b.source, params, nullptr, geometry));
+
+  // A mask instance's glyphs fill with its mask style.
+  PaintStyle mask;
+  params.maskStyle = &mask;
+  builder.release(geometry);
+  ASSERT_TRUE(builder.appendGlyph(b.source, params, &ink, geometry));
+  for (RasterEdge* e : edges()) EXPECT_EQ(e->fill0, &mask);
+  params.maskStyle = nullptr;
+
+  // Glyphs have no style arrays, so a new-styles record ends them.
+  kit::StyleArrays more;
+  more.fills = {solidFill(0, 255, 0)};
+  ShapeRecord change = styleChange(Point{40, 40}, 1, std::nullopt);
+  change.newStyles = more;
+  records.push_back(change);
+  square(records, 16);
+  Built withNewStyles = glyphBody(records);
+  builder.release(geometry);
+  builder.appendGlyph(withNewStyles.source, params, &ink, geometry);
+  EXPECT_EQ(edges().size(), one);
+}
+
 }  // namespace
 }  // namespace lumora
