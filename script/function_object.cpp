@@ -1,5 +1,6 @@
 #include "script/function_object.h"
 
+#include "script/array_stand_in.h"
 #include "script/common_names.h"
 #include "script/movie_clip.h"
 #include "script/script_object.h"
@@ -40,15 +41,11 @@ class SuperState final : public NativeData {
 
 ScriptValue makeArgumentsArray(ScriptRuntime& rt, std::span<const ScriptValue> args, const ScriptValue& callee,
                                const ScriptValue& caller) {
-  ScriptObject* a = rt.heap().create(rt.global());
-  if (!a) return ScriptValue();
-  ScriptValue result = ScriptValue::object(a);
-  a->setKind(kArrayObject);
-  if (ScriptObject* proto = globalPrototype(rt, names::array())) a->setPrototype(rt, ScriptValue::object(proto));
-  for (size_t i = 0; i < args.size(); ++i) a->define(rt, Atom::fromInteger(static_cast<int32_t>(i)).get(), args[i], 0);
-  a->define(rt, names::length(), ScriptValue::number(static_cast<double>(args.size())), kDontEnum);
-  a->define(rt, names::callee(), callee, kDontEnum);
-  a->define(rt, names::caller(), caller, kDontEnum);
+  ScriptValue result = makeArrayStandIn(rt, args);
+  if (result.isObject()) {
+    result.asObject()->define(rt, names::callee(), callee, kDontEnum);
+    result.asObject()->define(rt, names::caller(), caller, kDontEnum);
+  }
   return result;
 }
 

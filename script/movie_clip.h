@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "script/ref_ptr.h"
 
@@ -32,6 +33,9 @@ class MovieClip {
   // Version of the movie that holds the clip.
   virtual int movieVersion() const = 0;
   virtual MovieClip* parentClip() { return nullptr; }
+  // The instance names of the named child instances, in the order
+  // enumeration pushes them (a clip without children has none).
+  virtual void childInstanceNames(std::vector<std::string>& names) {}
   // The root clip as _root sees it (stopping at a locked root).
   virtual MovieClip* rootClip() { return this; }
   // The clip's special names (_parent, _root, _levelN, child instances,

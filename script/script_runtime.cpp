@@ -1,5 +1,8 @@
 #include "script/script_runtime.h"
 
+#include <chrono>
+
+#include "core/frame_clock.h"
 #include "script/property_record.h"
 #include "script/script_object.h"
 
@@ -21,7 +24,28 @@ ScriptObject* PathResolverStandIn::resolvePrefix(ScriptRuntime& rt, ScriptObject
   return o;
 }
 
-ScriptRuntime::ScriptRuntime() = default;
+namespace {
+
+// Stands in for the host's clock until the player sets it.
+int32_t processClock() {
+  using namespace std::chrono;
+  const auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  return maskClock(uint32_t(uint64_t(ms)));
+}
+
+}  // namespace
+
+ScriptRuntime::ScriptRuntime() { setClock(processClock); }
+
+void ScriptRuntime::setClock(MillisecondClock clock) {
+  clock_ = clock ? std::move(clock) : MillisecondClock(processClock);
+  startTime_ = this->clock();
+}
+
+int32_t ScriptRuntime::clock() const { return maskClock(uint32_t(clock_())); }
+
+// Counted modulo 2^31, so the time stays non-negative across the clock's wrap.
+int32_t ScriptRuntime::timeSinceStart() const { return maskClock(uint32_t(clock()) - uint32_t(startTime_)); }
 
 ScriptRuntime::~ScriptRuntime() {
   changed_.clear();

@@ -5,12 +5,14 @@
 // engine (running byte code, resolving clip paths), reached through small
 // interfaces so that each part can be built and tested on its own.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "script/code_version.h"
 #include "script/garbage_collector.h"
+#include "script/random_generator.h"
 #include "script/script_value.h"
 
 namespace lumora {
@@ -113,6 +115,18 @@ class ScriptRuntime {
   // The string of an ASCII text in the running version.
   ScriptValue text(std::string_view ascii) const;
 
+  // The player's millisecond clock, masked to 31 bits. The player sets the
+  // host's clock (the virtual one in a headless run, so that runs repeat);
+  // until then a monotonic clock of the process stands in. Setting it
+  // restarts the time that A_GET_TIME counts from.
+  using MillisecondClock = std::function<int32_t()>;
+  void setClock(MillisecondClock clock);
+  int32_t clock() const;
+  // Milliseconds since the clock was set (the player's creation).
+  int32_t timeSinceStart() const;
+  // The generator of A_RANDOM and Math.random, seeded from the clock.
+  RandomGenerator& random() { return random_; }
+
  private:
   CodeVersion code_;
   bool abort_ = false;
@@ -124,6 +138,9 @@ class ScriptRuntime {
   BytecodeRunner* runner_ = &standInRunner_;
   PathResolver* paths_ = &standInPaths_;
   std::vector<RefPtr<PropertyRecord>> changed_;
+  MillisecondClock clock_;
+  int32_t startTime_ = 0;
+  RandomGenerator random_{[this] { return clock(); }};
 };
 
 }  // namespace lumora
