@@ -84,6 +84,7 @@ class ActionInterpreter final : public BytecodeRunner {
 
   // BytecodeRunner: a byte-code function body, in a context of its own.
   bool runFunction(ScriptRuntime& rt, const FunctionCall& call, ScriptValue& result) override;
+  void beforeNativeCall() override { bytecodeCall_ = false; }
 
   // ---- state shared with the opcode handlers ----
   ValueStack& stack() { return stack_; }
@@ -103,6 +104,7 @@ class ActionInterpreter final : public BytecodeRunner {
   bool mayCall();
   // Marks the next runFunction as a call made by byte code (not a nested run).
   void noteBytecodeCall() { bytecodeCall_ = true; }
+  void clearBytecodeCall() { bytecodeCall_ = false; }
   // Runs lists as a new context entered by a call (A_CALL_FRAME).
   void runCalledLists(MovieClip* owner, const std::vector<std::span<const uint8_t>>& lists);
 

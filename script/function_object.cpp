@@ -143,6 +143,7 @@ bool callFunction(ScriptRuntime& rt, const ScriptValue& function, const ScriptVa
   if (data->isNative()) {
     NativeCallRecord call{rt, target, args, thisValue, data->methodNumber, ScriptValue(), f, false};
     NativeDispatcher dispatcher = data->native;  // the function may be emptied while it runs
+    rt.runner().beforeNativeCall();
     dispatcher(call);
     result = std::move(call.result);
     return true;
@@ -208,6 +209,7 @@ bool construct(ScriptRuntime& rt, const ScriptValue& function, std::span<const S
   if (data->isNative()) {
     NativeCallRecord call{rt, target, args, object, data->methodNumber, ScriptValue(), f, true};
     NativeDispatcher dispatcher = data->native;
+    rt.runner().beforeNativeCall();
     dispatcher(call);
   } else {
     FunctionCall call{f, object, args, target, true};

@@ -43,6 +43,8 @@ class BytecodeRunner {
  public:
   virtual ~BytecodeRunner();
   virtual bool runFunction(ScriptRuntime& rt, const FunctionCall& call, ScriptValue& result) = 0;
+  // A native function is about to run: script it calls runs nested.
+  virtual void beforeNativeCall() {}
 };
 
 // Stand-in until the interpreter exists: byte-code functions do not run and

@@ -25,8 +25,10 @@ class FakeClip : public MovieClip {
   int movieVersion() const override { return version_; }
   MovieClip* parentClip() override { return parent; }
   MovieClip* rootClip() override { return parent ? parent->rootClip() : this; }
+  int32_t frameCount() override { return frames; }
 
   MovieClip* parent = nullptr;
+  int32_t frames = 1;
 
  private:
   std::string path_;

@@ -3,12 +3,14 @@
 // they trace, one line per call.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "script/action_interpreter.h"
 #include "script/global_object.h"
 #include "script/script_runtime.h"
+#include "tests/script/fake_clip.h"
 #include "tools/action_assembler.h"
 
 namespace lumora::test {
@@ -18,10 +20,12 @@ class TraceHost : public ScriptHost {
   void trace(std::string_view text) override { lines.emplace_back(text); }
   bool confirmAbortScript() override {
     ++questions;
-    return answer;
+    return questions >= answerYesAt;
   }
+  MovieClip* rootClip() override { return root; }
   std::vector<std::string> lines;
-  bool answer = true;
+  MovieClip* root = nullptr;
+  int answerYesAt = 1;  // the question whose answer is yes
   int questions = 0;
 };
 
@@ -37,14 +41,22 @@ struct Interp {
   ScriptRuntime rt;
   TraceHost host;
   ActionInterpreter interp{rt, &host};
-  Interp() { makeGlobalObject(rt); }
+  std::unique_ptr<FakeClip> root;
+  explicit Interp(int version = 7) {
+    makeGlobalObject(rt);
+    root = std::make_unique<FakeClip>(rt, "_level0", ClipKind::Sprite, version);
+    host.root = root.get();
+  }
 
-  // Runs the list as timeline code without a clip; returns the trace lines
-  // joined by newlines.
+  // Runs the list as timeline code of the root clip; returns the trace
+  // lines joined by newlines.
   std::string run(std::string_view text, int version = 7) {
     std::vector<uint8_t> code = assemble(text, version);
     host.lines.clear();
     interp.runList(code, nullptr, version);
+    return traced();
+  }
+  std::string traced() const {
     std::string out;
     for (const std::string& line : host.lines) {
       if (!out.empty()) out += '\n';
