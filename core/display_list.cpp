@@ -70,7 +70,10 @@ bool samePlacement(const Instance& a, const Instance& b) {
 
 DisplayList::DisplayList() : lifecycle_(&gNoLifecycle) { stage_.owner = this; }
 
-DisplayList::~DisplayList() { clear(); }
+DisplayList::~DisplayList() {
+  clear();
+  if (renderCache_) renderCache_->displayListGone();
+}
 
 void DisplayList::setLifecycle(InstanceLifecycle* lifecycle) {
   lifecycle_ = lifecycle ? lifecycle : &gNoLifecycle;
@@ -147,15 +150,14 @@ Instance* DisplayList::place(Instance& parent, const PlaceRecord& record) {
   // 4. Name, then 5. what the kind needs (script object, timeline, events).
   nameInstance(*instance, record);
   lifecycle_->setUp(*instance, record, rebuilding());
-  // 6.
-  lifecycle_->invalidate(*instance);
+  // 6. A new instance starts out changed: its bounds are rendered.
   return instance;
 }
 
 Instance* DisplayList::move(Instance& parent, const PlaceRecord& record) {
   Instance* instance = childAt(parent, record.depth);
   if (!instance || instance->scriptTransformed) return nullptr;
-  lifecycle_->invalidate(*instance);
+  markChanged(*instance);
   if ((record.flags & kPlaceHasCharacter) && record.character) {
     CharacterKind oldKind = kindOf(*instance);
     CharacterKind newKind = record.character->kind;
@@ -169,7 +171,6 @@ Instance* DisplayList::move(Instance& parent, const PlaceRecord& record) {
   }
   if (record.flags & kPlaceHasColorTransform) instance->colorTransform = record.colorTransform;
   if (record.flags & kPlaceHasRatio) instance->ratio = record.ratio;
-  lifecycle_->invalidate(*instance);
   return instance;
 }
 
@@ -217,13 +218,16 @@ void DisplayList::moveToUnloadDepth(Instance& instance) {
   unlink(instance);
   instance.depth = -1 - instance.depth;
   if (parent) link(*parent, instance);
+  markChanged(instance);
   lifecycle_->depthChanged(instance);
 }
 
 void DisplayList::freeInstance(Instance& instance) {
   instance.removing = true;
-  lifecycle_->invalidate(instance);
+  if (instance.drawn) invalid_.invalidate(instance.deviceBounds);
+  instance.drawn = false;
   while (Instance* child = instance.firstChild) freeInstance(*child);
+  if (instance.renderData && renderCache_) renderCache_->forget(instance);
   lifecycle_->release(instance);
   if (trackedButton_ == &instance) trackedButton_ = nullptr;
   unlink(instance);
@@ -263,11 +267,10 @@ void DisplayList::beginRebuild(Instance& instance) {
 // variables and state survive; the replay's copy goes without events.
 void DisplayList::keepPrevious(Instance& kept, Instance& fresh) {
   if (!kept.scriptTransformed && !samePlacement(kept, fresh)) {
-    lifecycle_->invalidate(kept);
     kept.matrix = fresh.matrix;
     kept.colorTransform = fresh.colorTransform;
+    markChanged(kept);
     lifecycle_->matrixChanged(kept);
-    lifecycle_->invalidate(kept);
   }
   if (trackedButton_ == &fresh) trackedButton_ = &kept;
   freeInstance(fresh);
@@ -350,11 +353,13 @@ void DisplayList::swapDepths(Instance& parentA, int32_t depthA, Instance& parent
   a->depth = depthB;
   a->scriptTransformed = true;
   link(parentB, *a);
+  markChanged(*a);
   lifecycle_->depthChanged(*a);
   if (b) {
     b->depth = depthA;
     b->scriptTransformed = true;
     link(parentA, *b);
+    markChanged(*b);
     lifecycle_->depthChanged(*b);
   }
 }
@@ -374,8 +379,34 @@ void DisplayList::unregisterTimeline(Timeline& timeline) {
 
 void DisplayList::setBackground(uint32_t rgb, int priority) {
   if (priority <= backgroundPriority_) return;
+  if ((rgb & 0xFFFFFF) != background_ || backgroundPriority_ == 0) invalid_.invalidateAll();
   background_ = rgb & 0xFFFFFF;
   backgroundPriority_ = priority;
+}
+
+void DisplayList::setVisible(Instance& instance, bool visible) {
+  if (instance.visible == visible) return;
+  instance.visible = visible;
+  markChanged(instance);
+}
+
+void DisplayList::invalidateDrawn(Instance& instance) {
+  if (instance.drawn) invalid_.invalidate(instance.deviceBounds);
+  for (Instance* child = instance.firstChild; child; child = child->next) invalidateDrawn(*child);
+}
+
+// Level roots pass the mark on to everything below them.
+void DisplayList::markAllChanged() {
+  for (Instance* level = stage_.firstChild; level; level = level->next) markChanged(*level);
+  invalid_.invalidateAll();
+}
+
+void DisplayList::setFocusRect(std::optional<Rect> subPixels) {
+  if (subPixels && subPixels->isEmpty()) subPixels.reset();
+  if (subPixels == focusRect_) return;
+  if (focusRect_) invalid_.invalidate(*focusRect_);
+  focusRect_ = subPixels;
+  if (focusRect_) invalid_.invalidate(*focusRect_);
 }
 
 void DisplayList::clear() {
@@ -388,6 +419,8 @@ void DisplayList::clear() {
   background_ = 0xFFFFFF;
   backgroundPriority_ = 0;
   nameCounter_ = 0;
+  focusRect_.reset();
+  invalid_.invalidateAll();
 }
 
 }  // namespace lumora

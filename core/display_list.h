@@ -9,11 +9,14 @@
 // and negative depths (instances waiting for their unload handlers at
 // -1 - depth) belong to scripts and survive a rebuild untouched.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/action_queues.h"
 #include "core/instance.h"
 #include "core/instance_lifecycle.h"
+#include "core/instance_render_cache.h"
+#include "core/invalid_region.h"
 #include "core/place_record.h"
 
 namespace lumora {
@@ -71,6 +74,29 @@ class DisplayList {
   uint32_t background() const { return background_; }
   int backgroundPriority() const { return backgroundPriority_; }
 
+  // What must be rendered again. Changes to an instance only mark it
+  // (markChanged); the renderer turns marks into rectangles when it
+  // refreshes device bounds before an update.
+  InvalidRegion& invalidRegion() { return invalid_; }
+  void markChanged(Instance& instance) { instance.changed = true; }
+  void setVisible(Instance& instance, bool visible);
+  // Invalidates the device bounds of the instance and of every descendant
+  // that may be on screen.
+  void invalidateDrawn(Instance& instance);
+  // Every instance's bounds are refreshed and the whole screen is rendered
+  // (a new view, quality or frame buffer).
+  void markAllChanged();
+
+  // The focus rectangle in sub-pixels (the device bounds of the focused
+  // object), framed in yellow when rendered; nullopt for none. The old and
+  // the new frame are rendered again.
+  void setFocusRect(std::optional<Rect> subPixels);
+  const std::optional<Rect>& focusRect() const { return focusRect_; }
+
+  // Receives the renderer's per-instance data of instances that go.
+  void setRenderCache(InstanceRenderCache* cache) { renderCache_ = cache; }
+  InstanceRenderCache* renderCache() const { return renderCache_; }
+
   Instance* trackedButton() const { return trackedButton_; }
   void setTrackedButton(Instance* button) { trackedButton_ = button; }
 
@@ -122,6 +148,9 @@ class DisplayList {
   int32_t walkIndex_ = -1;
   uint32_t background_ = 0xFFFFFF;
   int backgroundPriority_ = 0;
+  InvalidRegion invalid_;
+  std::optional<Rect> focusRect_;
+  InstanceRenderCache* renderCache_ = nullptr;
 };
 
 }  // namespace lumora

@@ -13,6 +13,7 @@ namespace lumora {
 struct Character;
 class DisplayList;
 class InstanceObject;
+struct InstanceRenderData;
 class Timeline;
 
 // Depths 0..16383 belong to the timeline; scripts add this offset to theirs.
@@ -44,6 +45,16 @@ struct Instance {
   // The instance's unload has run and it waits at a negative depth for its
   // queued unload handlers; sweepRemovals frees it.
   bool unloaded = false;
+
+  // Render bookkeeping. Whoever changes the matrix, color transform, ratio,
+  // character, visibility or depth calls DisplayList::markChanged, so the
+  // old and the new device bounds are rendered again. `drawn`: inserted into
+  // the rasterizer since the bounds were last refreshed, so its pixels may
+  // be on screen. `renderData`: the renderer's cached edges and styles.
+  bool changed = true;
+  bool drawn = false;
+  Rect deviceBounds;  // sub-pixels
+  InstanceRenderData* renderData = nullptr;
 
   uint16_t clipDepth = 0;
   std::string name;

@@ -1,7 +1,7 @@
 #pragma once
 // What the display list leaves to its surroundings: script objects,
-// timelines and clip events of new instances, unload handling, and the
-// invalid region. The player fills it; every default does nothing, so the
+// timelines and clip events of new instances, unload handling. The player
+// fills it; every default does nothing, so the
 // display list's own rules can be exercised alone.
 namespace lumora {
 
@@ -30,7 +30,6 @@ class InstanceLifecycle {
   // object, button state) just before the record itself goes.
   virtual void release(Instance& instance) {}
 
-  virtual void invalidate(const Instance& instance) {}
   virtual void matrixChanged(Instance& instance) {}
   virtual void depthChanged(Instance& instance) {}
 };

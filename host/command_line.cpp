@@ -83,7 +83,8 @@ constexpr const char* kLaterFlags[] = {"--trace", "--bench"};
 const char* usageText() {
   return "usage: lumora [--headless] [--frames N] [--dump] [--quality LOW|MEDIUM|HIGH|BEST]\n"
          "              [--png DIR] [--png-frames LIST] [--size WxH] [--pixel-format F]\n"
-         "              [--max-movie-mb N] [--max-bitmap-mb N] MOVIE\n";
+         "              [--max-movie-mb N] [--max-bitmap-mb N]\n"
+         "              [--full-redraw] MOVIE\n";
 }
 
 bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error) {
@@ -103,6 +104,8 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
       line.headless = true;
     } else if (arg == "--dump") {
       line.dump = true;
+    } else if (arg == "--full-redraw") {
+      line.fullRedraw = true;
     } else if (arg == "--frames") {
       if (!value(&text)) return false;
       if (!parseCount(text, INT32_MAX, number)) {

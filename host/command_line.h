@@ -29,6 +29,8 @@ struct CommandLine {
   int32_t viewWidth = 0;
   int32_t viewHeight = 0;
   PixelFormat pixelFormat = PixelFormat::Bgra32;
+  // Render every frame whole instead of only what changed.
+  bool fullRedraw = false;
   // Options of the contract that this build reads but cannot act on yet.
   std::vector<std::string> ignored;
 };

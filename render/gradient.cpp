@@ -88,49 +88,90 @@ void prepareGradientMatrix(PaintStyle& style, const Matrix& device, int shift, i
 
 int linearGradientIndex(int32_t gx) { return std::clamp((gx >> 15) + 128, 0, 256); }
 
-int radialGradientIndex(int32_t gx, int32_t gy) { return std::min(vectorLength(gx, gy) >> 14, 256); }
+namespace {
+
+int64_t radialSquare(int32_t gx, int32_t gy) {
+  int64_t u = gx >> 14, v = gy >> 14;
+  return u * u + v * v;
+}
+
+// The largest index whose square is at most s (256 at most), searched from
+// `seed`: equal squares always move up, so the answer does not depend on
+// where the search came from.
+int trackRadialIndex(int64_t s, int seed) {
+  const int32_t* table = squares().entries;
+  int index = std::clamp(seed, 0, 256);
+  while (index > 0 && s < table[index]) --index;
+  while (index <= 255 && s >= table[index + 1]) ++index;
+  return index;
+}
+
+// The inverse paint matrix applied to (256 x, 256 y) for x = x0, x0 + 1, ...
+// with transformPoint's rounding at every pixel: each product a * 256x is
+// kept whole and rounded on its own, so stepping is exact.
+class GradientWalk {
+ public:
+  GradientWalk(const Matrix& m, int x0, int y)
+      : accX_(int64_t(m.a) * 256 * x0 + 0x8000),
+        accY_(int64_t(m.b) * 256 * x0 + 0x8000),
+        stepX_(int64_t(m.a) * 256),
+        stepY_(int64_t(m.b) * 256),
+        baseX_(uint32_t(FixedMul(m.c, y * 256)) + uint32_t(m.tx)),
+        baseY_(uint32_t(FixedMul(m.d, y * 256)) + uint32_t(m.ty)) {}
+
+  int32_t x() const { return int32_t(uint32_t(uint64_t(accX_ >> 16)) + baseX_); }
+  int32_t y() const { return int32_t(uint32_t(uint64_t(accY_ >> 16)) + baseY_); }
+  void next() {
+    accX_ += stepX_;
+    accY_ += stepY_;
+  }
+
+ private:
+  int64_t accX_, accY_, stepX_, stepY_;
+  uint32_t baseX_, baseY_;
+};
+
+}  // namespace
+
+// The vector length is a close first guess; the table search settles it.
+int radialGradientIndex(int32_t gx, int32_t gy) {
+  return trackRadialIndex(radialSquare(gx, gy), std::min(vectorLength(gx, gy) >> 14, 256));
+}
 
 void radialGradientIndexes(int32_t gx, int32_t gy, int32_t stepX, int32_t stepY, int count,
                            uint16_t* indexes) {
   if (count <= 0) return;
-  const int32_t* table = squares().entries;
   int index = radialGradientIndex(gx, gy);
   int change = 0;
   indexes[0] = uint16_t(index);
   for (int i = 1; i < count; ++i) {
     gx = int32_t(uint32_t(gx) + uint32_t(stepX));
     gy = int32_t(uint32_t(gy) + uint32_t(stepY));
-    int64_t u = gx >> 14, v = gy >> 14;
-    int64_t s = u * u + v * v;
     int previous = index;
-    index = std::clamp(previous + change, 0, 256);
-    while (s < table[index]) --index;
-    while (index <= 255 && s > table[index + 1]) ++index;
+    index = trackRadialIndex(radialSquare(gx, gy), previous + change);
     change = index - previous;
     indexes[i] = uint16_t(index);
   }
 }
 
 void gradientRun(const PaintStyle& style, int x0, int y, int count, PaintColor* out) {
-  const Matrix& m = style.inversePaint;
-  Point g = transformPoint(m, Point{x0 * 256, y * 256});
-  int32_t stepX = m.a >> 8, stepY = m.b >> 8;
+  if (count <= 0) return;
+  GradientWalk walk(style.inversePaint, x0, y);
   const PaintColor* ramp = style.ramp->entries;
   if (style.gradientType == kRadialGradient) {
-    uint16_t indexes[256];
-    for (int done = 0; done < count; done += 256) {
-      int n = std::min(256, count - done);
-      radialGradientIndexes(g.x, g.y, stepX, stepY, n, indexes);
-      for (int i = 0; i < n; ++i) out[done + i] = ramp[indexes[i]];
-      g.x = int32_t(uint32_t(g.x) + uint32_t(stepX) * uint32_t(n));
-      g.y = int32_t(uint32_t(g.y) + uint32_t(stepY) * uint32_t(n));
+    int index = radialGradientIndex(walk.x(), walk.y());
+    int change = 0;
+    out[0] = ramp[index];
+    for (int i = 1; i < count; ++i) {
+      walk.next();
+      int previous = index;
+      index = trackRadialIndex(radialSquare(walk.x(), walk.y()), previous + change);
+      change = index - previous;
+      out[i] = ramp[index];
     }
     return;
   }
-  for (int i = 0; i < count; ++i) {
-    out[i] = ramp[linearGradientIndex(g.x)];
-    g.x = int32_t(uint32_t(g.x) + uint32_t(stepX));
-  }
+  for (int i = 0; i < count; ++i, walk.next()) out[i] = ramp[linearGradientIndex(walk.x())];
 }
 
 PaintColor gradientColorAt(const PaintStyle& style, int x, int y) {

@@ -291,6 +291,11 @@ void Raster::setupEdge(ActiveEdge& a, const RasterEdge& e, int y) {
   a.posY = int64_t(y1) * 65536;
   a.remaining = n;
   a.x = x1;
+  // Without supersampling x depends on the chord of the last sub-scanline's
+  // steps, so an edge that starts above the update rectangle steps to the
+  // row above first: it must cross the first row exactly where it would
+  // had the rectangle reached higher.
+  if (y - 1 > y1) stepEdge(a, y - 1);
   if (y > y1) stepEdge(a, y);
 }
 

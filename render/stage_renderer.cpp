@@ -12,6 +12,22 @@
 
 namespace lumora {
 
+// An instance's edges and styles as last built, and its own mask style for
+// when it is a layer mask (its address is what the mask's edges and the
+// masked styles' clip links refer to, so it lives as long as the record).
+struct InstanceRenderData {
+  size_t index = 0;  // in StageRenderer::cached_
+  bool built = false;
+  PaintStyle* builtMask = nullptr;  // the mask the fills were built into
+  InstanceGeometry geometry;
+  PaintStyle ownMask;
+};
+
+// One update rectangle being rendered: its sub-pixel bounds.
+struct StageRenderer::Traversal {
+  Rect clip;
+};
+
 namespace {
 
 constexpr int32_t kTwipsPerPixel = 20;
@@ -33,11 +49,33 @@ PaintColor opaqueColor(uint32_t rgb) {
   return c;
 }
 
+int32_t lerp(int32_t a, int32_t b, Fixed t) { return addWrapped(a, FixedMul(t, subWrapped(b, a))); }
+
+// A morph at `ratio` lies within its start and end bounds interpolated alike.
+Rect morphBounds(const Character& c, uint16_t ratio) {
+  if (c.bounds.isEmpty() || c.morphEndBounds.isEmpty()) return unionRect(c.bounds, c.morphEndBounds);
+  const Rect& s = c.bounds;
+  const Rect& e = c.morphEndBounds;
+  Fixed t = ratio;
+  return {lerp(s.xmin, e.xmin, t), lerp(s.xmax, e.xmax, t), lerp(s.ymin, e.ymin, t),
+          lerp(s.ymax, e.ymax, t)};
+}
+
+bool drawsShape(const Character* c) {
+  return c && c->movie && c->movie->buffer &&
+         (c->kind == CharacterKind::Shape || c->kind == CharacterKind::Morph);
+}
+
 }  // namespace
 
-StageRenderer::StageRenderer() : builder_(raster_) {}
+StageRenderer::StageRenderer() : builder_(raster_) {
+  setSolid(focusStyle_, RgbaColor{255, 255, 0, 255});
+}
 
-StageRenderer::~StageRenderer() { releaseFrameGeometry(); }
+StageRenderer::~StageRenderer() {
+  detach();
+  releaseEdges(raster_.edgePool(), focusEdges_);
+}
 
 bool StageRenderer::viewSize(const Rect& frameRect, int& width, int& height) const {
   int64_t w = view_.width, h = view_.height;
@@ -62,127 +100,288 @@ bool StageRenderer::ensureFrame(const Rect& frameRect) {
     return true;
   }
   frame_ = FrameBuffer::create(view_.format, width, height);
+  builtFrame_ = nullptr;  // a new buffer holds nothing yet
   return frame_ != nullptr;
 }
 
-bool StageRenderer::render(DisplayList& displayList, const Rect& frameRect, uint8_t quality) {
+// Render data lives with the display list it was built for.
+void StageRenderer::attach(DisplayList& displayList) {
+  if (attached_ == &displayList) return;
+  detach();
+  attached_ = &displayList;
+  displayList.setRenderCache(this);
+  builtFrame_ = nullptr;
+}
+
+void StageRenderer::detach() {
+  while (!cached_.empty()) forget(*cached_.back());
+  if (attached_ && attached_->renderCache() == this) attached_->setRenderCache(nullptr);
+  attached_ = nullptr;
+}
+
+void StageRenderer::displayListGone() {
+  cached_.clear();
+  attached_ = nullptr;
+}
+
+void StageRenderer::forget(Instance& instance) {
+  InstanceRenderData* data = instance.renderData;
+  if (!data) return;
+  builder_.release(data->geometry);
+  cached_[data->index] = cached_.back();
+  cached_[data->index]->renderData->index = data->index;
+  cached_.pop_back();
+  instance.renderData = nullptr;
+  delete data;
+}
+
+void StageRenderer::releaseGeometry(Instance& instance) {
+  if (InstanceRenderData* data = instance.renderData) {
+    builder_.release(data->geometry);
+    data->built = false;
+  }
+}
+
+void StageRenderer::noteViewState(DisplayList& displayList, const Matrix& view) {
+  const int f = raster_.factor();
+  displayList.invalidRegion().setScreen(frame_->width(), frame_->height(), f);
+  if (builtFrame_ == frame_.get() && builtView_ == view && builtFactor_ == f &&
+      builtSmoothing_ == smoothBitmaps_) {
+    return;
+  }
+  displayList.markAllChanged();
+  builtFrame_ = frame_.get();
+  builtView_ = view;
+  builtFactor_ = f;
+  builtSmoothing_ = smoothBitmaps_;
+}
+
+bool StageRenderer::render(DisplayList& displayList, const Rect& frameRect, uint8_t quality,
+                           bool all) {
+  updated_.clear();
   if (frameRect.isEmpty() || !ensureFrame(frameRect)) return false;
+  attach(displayList);
   raster_.setQuality(quality);
   smoothBitmaps_ = rasterSmoothsBitmaps(raster_.factor(), best_, level0FrameCount_);
   Rect window{0, frame_->width(), 0, frame_->height()};
   Matrix view = computeViewMatrix(frameRect, window, raster_.factor(), view_.stageMode);
+  noteViewState(displayList, view);
 
-  if (!raster_.beginUpdate(frame_.get(), 0, 0, frame_->width(), frame_->height())) return false;
+  InvalidRegion& invalid = displayList.invalidRegion();
+  updateGeometry(displayList, displayList.stageRoot(), view, false);
+  if (all || fullRedraw_) invalid.invalidateAll();
+  if (invalid.empty()) return true;
+  invalid.simplify();
+  for (int i = 0; i < invalid.count(); ++i) {
+    Rect pixels = invalid.pixelRect(i);
+    if (InvalidRegion::areaOf(pixels) == 0) continue;
+    updated_.push_back(pixels);
+    renderRect(displayList, pixels, view);
+  }
+  invalid.clear();
+  return true;
+}
+
+Rect StageRenderer::updatedArea() const {
+  Rect area;
+  for (const Rect& r : updated_) area = unionRect(area, r);
+  return area;
+}
+
+// Parents come before children; a changed parent changes everything below.
+void StageRenderer::updateGeometry(DisplayList& displayList, Instance& parent,
+                                   const Matrix& device, bool parentChanged) {
+  InvalidRegion& invalid = displayList.invalidRegion();
+  for (Instance* child = parent.firstChild; child; child = child->next) {
+    Matrix own = concatenate(child->matrix, device);
+    bool changed = parentChanged || child->changed;
+    if (changed) {
+      releaseGeometry(*child);
+      if (child->drawn) invalid.invalidate(child->deviceBounds);
+      child->drawn = false;
+      child->deviceBounds = deviceBoundsOf(*child, own);
+      invalid.invalidate(child->deviceBounds);
+      child->changed = false;
+    }
+    updateGeometry(displayList, *child, own, changed);
+  }
+}
+
+Rect StageRenderer::deviceBoundsOf(const Instance& instance, const Matrix& device) const {
+  const Character* c = resolved(instance.character);
+  if (!c) return Rect{};
+  switch (c->kind) {
+    case CharacterKind::Shape:
+    case CharacterKind::StaticText:
+      return transformBounds(device, c->bounds);
+    case CharacterKind::Morph:
+      return transformBounds(device, morphBounds(*c, instance.ratio));
+    case CharacterKind::EditText:
+      return outsetRect(transformBounds(device, c->bounds), raster_.factor());
+    default:
+      return Rect{};
+  }
+}
+
+void StageRenderer::renderRect(DisplayList& displayList, const Rect& pixels, const Matrix& view) {
+  if (!raster_.beginUpdate(frame_.get(), pixels.xmin, pixels.ymin, pixels.xmax, pixels.ymax)) {
+    return;
+  }
   // A background never set leaves the frame as it is, so what is drawn
   // composites onto the previous frame's pixels.
   if (displayList.backgroundPriority() > 0) {
     raster_.insertBackground(opaqueColor(displayList.background()));
   }
-  drawChildren(displayList.stageRoot(), view, ColorTransform{}, nullptr);
+  Traversal t{scaleUp(pixels, raster_.factor())};
+  drawRun(t, displayList.stageRoot().firstChild, INT32_MAX, view, ColorTransform{}, nullptr, 0);
+  if (displayList.focusRect()) insertFocusFrame(*displayList.focusRect());
   raster_.paint();
-  releaseFrameGeometry();
-  return true;
+  releaseEdges(raster_.edgePool(), focusEdges_);
 }
 
-void StageRenderer::drawChildren(const Instance& parent, const Matrix& device,
-                                 const ColorTransform& cx, PaintStyle* clip) {
-  drawRun(parent.firstChild, INT32_MAX, device, cx, clip, 0);
-}
-
-// A layer mask's fills become one mask style, which clips every following
+// A layer mask's fills become its mask style, which clips every following
 // sibling up to the clip depth; the run it clips may hold masks of its own,
 // clipped in turn by it. Siblings beyond the clip depth are drawn unmasked.
-const Instance* StageRenderer::drawRun(const Instance* child, int32_t lastDepth,
-                                       const Matrix& device, const ColorTransform& cx,
-                                       PaintStyle* clip, int maskNesting) {
+Instance* StageRenderer::drawRun(Traversal& t, Instance* child, int32_t lastDepth,
+                                 const Matrix& device, const ColorTransform& cx, PaintStyle* clip,
+                                 int maskNesting) {
   while (child && child->depth <= lastDepth) {
     if (!child->visible) {
       child = child->next;
     } else if (child->clipDepth == 0) {
-      drawInstance(*child, device, cx, clip);
+      drawInstance(t, *child, device, cx, clip, maskNesting);
       child = child->next;
     } else {
       const int32_t maskedUpTo = std::min<int32_t>(child->clipDepth, lastDepth);
-      PaintStyle* mask = nullptr;
       // Beyond the nesting limit a mask is left out and its run is clipped
       // by the masks around it only.
-      if (maskNesting < limits_.maxMaskNesting) {
-        mask = newMaskStyle();
-        insertContent(*child, concatenate(child->matrix, device),
-                      concatenate(cx, child->colorTransform), clip ? clip : clipChainEnd(), mask);
-      }
-      child = drawRun(child->next, maskedUpTo, device, cx, mask ? mask : clip, maskNesting + 1);
+      PaintStyle* mask = maskNesting < limits_.maxMaskNesting ? maskStyleOf(*child) : nullptr;
+      if (mask) drawMaskTree(t, *child, concatenate(child->matrix, device), mask, clip ? clip : clipChainEnd());
+      child = drawRun(t, child->next, maskedUpTo, device, cx, mask ? mask : clip, maskNesting + 1);
     }
   }
   return child;
 }
 
-void StageRenderer::drawInstance(const Instance& instance, const Matrix& device,
-                                 const ColorTransform& cx, PaintStyle* clip) {
+void StageRenderer::drawInstance(Traversal& t, Instance& instance, const Matrix& device,
+                                 const ColorTransform& cx, PaintStyle* clip, int maskNesting) {
   Matrix own = concatenate(instance.matrix, device);
   ColorTransform ownCx = concatenate(cx, instance.colorTransform);
-  insertContent(instance, own, ownCx, clip, nullptr);
-  drawChildren(instance, own, ownCx, clip);
+  insertContent(t, instance, own, ownCx, clip, nullptr);
+  drawRun(t, instance.firstChild, INT32_MAX, own, ownCx, clip, maskNesting);
 }
 
-void StageRenderer::insertContent(const Instance& instance, const Matrix& device,
-                                  const ColorTransform& cx, PaintStyle* clip,
-                                  PaintStyle* maskStyle) {
+// Everything a mask holds is part of its shape; colors and nested clip
+// depths mean nothing there.
+void StageRenderer::drawMaskTree(Traversal& t, Instance& instance, const Matrix& device,
+                                 PaintStyle* mask, PaintStyle* clip) {
+  insertContent(t, instance, device, ColorTransform{}, clip, mask);
+  for (Instance* child = instance.firstChild; child; child = child->next) {
+    if (child->visible) drawMaskTree(t, *child, concatenate(child->matrix, device), mask, clip);
+  }
+}
+
+void StageRenderer::insertContent(Traversal& t, Instance& instance, const Matrix& device,
+                                  const ColorTransform& cx, PaintStyle* clip, PaintStyle* mask) {
+  if (!rectsOverlap(instance.deviceBounds, t.clip)) return;
+  InstanceRenderData* data = geometryFor(instance, device, cx, mask);
+  if (!data) return;
+  instance.drawn = true;
+  if (mask) {
+    // The mask style is not in the instance's style list; it still needs
+    // its clip link and a place among the active styles.
+    mask->listNext = nullptr;
+    raster_.insertObject(data->geometry.edges, mask, clip);
+  } else {
+    raster_.insertObject(data->geometry.edges, data->geometry.styles, clip);
+  }
+}
+
+InstanceRenderData* StageRenderer::geometryFor(Instance& instance, const Matrix& device,
+                                               const ColorTransform& cx, PaintStyle* mask) {
   const Character* c = resolved(instance.character);
-  if (!c || !c->movie || !c->movie->buffer) return;
   // Text, buttons, edit text, video and bitmaps placed as characters have
   // no renderer yet; sprites and level roots draw only their children.
-  bool morph = c->kind == CharacterKind::Morph;
-  if (c->kind != CharacterKind::Shape && !morph) return;
+  if (!drawsShape(c)) return nullptr;
+  InstanceRenderData* data = instance.renderData;
+  if (!data) {
+    data = new (std::nothrow) InstanceRenderData;
+    if (!data) return nullptr;
+    data->index = cached_.size();
+    cached_.push_back(&instance);
+    instance.renderData = data;
+  }
+  if (data->built && data->builtMask == mask) return data;
+  builder_.release(data->geometry);
 
   const Movie& movie = *c->movie;
+  const bool morph = c->kind == CharacterKind::Morph;
   ShapeSource source{movie.buffer, movie.fileLength, c->data, c->tagCode};
   ShapeBuildParams params;
   params.device = device;
   params.colorTransform = cx;
   params.movieVersion = movie.version;
-  params.maskStyle = maskStyle;
-  Rect bounds = c->bounds;
-  if (morph) bounds = unionRect(bounds, c->morphEndBounds);
-  params.deviceBounds = transformBounds(device, bounds);
+  params.maskStyle = mask;
+  params.deviceBounds =
+      transformBounds(device, morph ? unionRect(c->bounds, c->morphEndBounds) : c->bounds);
   params.ratio = instance.ratio;
   params.dictionary = &movie.dictionary;
   params.smoothBitmaps = smoothBitmaps_;
   params.bitmaps = limits_.bitmaps;
-
-  InstanceGeometry geometry;
   // A malformed body keeps what was built before the fault, which is what
   // the bytes describe.
   if (morph) {
-    builder_.buildMorph(source, params, geometry);
+    builder_.buildMorph(source, params, data->geometry);
   } else {
-    builder_.buildShape(source, params, geometry);
+    builder_.buildShape(source, params, data->geometry);
   }
-  built_.push_back(geometry);
-  if (maskStyle) {
-    // The mask style is not in the instance's style list; it still needs
-    // its clip link and a place among the active styles.
-    maskStyle->listNext = nullptr;
-    raster_.insertObject(geometry.edges, maskStyle, clip);
-  } else {
-    raster_.insertObject(geometry.edges, geometry.styles, clip);
-  }
+  data->built = true;
+  data->builtMask = mask;
+  return data;
 }
 
-PaintStyle* StageRenderer::newMaskStyle() {
-  if (maskStylesUsed_ == maskStyles_.size()) maskStyles_.emplace_back();
-  PaintStyle& s = maskStyles_[maskStylesUsed_++];
-  s = PaintStyle{};
+// The mask style of a layer mask lives in the mask instance's render data.
+PaintStyle* StageRenderer::maskStyleOf(Instance& instance) {
+  InstanceRenderData* data = instance.renderData;
+  if (!data) {
+    data = new (std::nothrow) InstanceRenderData;
+    if (!data) return nullptr;
+    data->index = cached_.size();
+    cached_.push_back(&instance);
+    instance.renderData = data;
+  }
+  PaintStyle& s = data->ownMask;
   s.kind = PaintKind::Mask;
   s.transparent = true;
   s.orderKey = 0;
+  s.state = 0;
   return &s;
 }
 
-void StageRenderer::releaseFrameGeometry() {
-  for (InstanceGeometry& g : built_) builder_.release(g);
-  built_.clear();
-  maskStylesUsed_ = 0;
+// Four bands along the inside of the focus rectangle, each a rectangle of
+// its own under the non-zero rule, so the corners where two overlap stay
+// filled.
+void StageRenderer::insertFocusFrame(const Rect& focus) {
+  const int32_t f = raster_.factor();
+  const Rect screen{0, frame_->width() * f, 0, frame_->height() * f};
+  Rect r = intersectRect(focus, screen);
+  if (r.isEmpty()) return;
+  const int32_t thick = kFocusFramePixels * f;
+  focusStyle_.listNext = nullptr;
+  EdgeSink sink = raster_.edgeSink(&focusEdges_, &focusStyle_, nullptr, FillRule::NonZero);
+  auto band = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    x0 = std::max(x0, r.xmin);
+    y0 = std::max(y0, r.ymin);
+    x1 = std::min(x1, r.xmax);
+    y1 = std::min(y1, r.ymax);
+    addLine(sink, Point{x0, y0}, Point{x0, y1});
+    addLine(sink, Point{x1, y1}, Point{x1, y0});
+  };
+  band(r.xmin, r.ymin, r.xmax, r.ymin + thick);
+  band(r.xmin, r.ymax - thick, r.xmax, r.ymax);
+  band(r.xmin, r.ymin, r.xmin + thick, r.ymax);
+  band(r.xmax - thick, r.ymin, r.xmax, r.ymax);
+  raster_.insertObject(focusEdges_, &focusStyle_, nullptr);
 }
 
 }  // namespace lumora

@@ -1,16 +1,23 @@
 #pragma once
-// Draws the whole display list into a frame buffer: the stage background
-// first, then every instance in depth order (stage root -> level roots ->
-// instances, children in ascending depth), each with the view matrix and its
-// parents' matrices and color transforms folded in.
+// Draws the display list into a frame buffer, only where it changed.
 //
-// Layer masks: a child with a clip depth is built in mask mode and becomes
-// the clip of every following sibling up to that depth; masks nest through
-// their own clip link. Geometry lives for one frame: it is built before the
-// sweep and released after it, so a frame never depends on an earlier one
-// except where no background was ever set (then the frame keeps its pixels).
+// Before every update the instance tree is walked once: an instance marked
+// changed (or below one) drops its cached edges, invalidates the device
+// bounds it was drawn at and the ones it has now. The invalid rectangles are
+// then rendered one at a time, each from scratch: the stage background, every
+// instance whose device bounds overlap the rectangle in depth order (stage
+// root -> level roots -> instances, children in ascending depth), then the
+// focus frame. Outside the rectangles the frame buffer keeps its pixels, so
+// it always holds the whole picture.
+//
+// Edges and styles are built once per instance and kept until it changes;
+// they are the instance's render data, released through InstanceRenderCache
+// when it goes.
+//
+// Layer masks: a child with a clip depth is built, with its whole subtree, in
+// mask mode into its own mask style, which clips every following sibling up
+// to that depth; masks nest through their own clip link.
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -39,10 +46,14 @@ struct StageRenderLimits {
   BitmapCharacterSettings bitmaps;
 };
 
-class StageRenderer {
+// The focus frame: opaque yellow, this many pixels thick inside the focus
+// rectangle.
+constexpr int kFocusFramePixels = 3;
+
+class StageRenderer : public InstanceRenderCache {
  public:
   StageRenderer();
-  ~StageRenderer();
+  ~StageRenderer() override;
   StageRenderer(const StageRenderer&) = delete;
   StageRenderer& operator=(const StageRenderer&) = delete;
 
@@ -54,45 +65,84 @@ class StageRenderer {
     best_ = best;
     level0FrameCount_ = level0FrameCount;
   }
+  // Every update renders the whole view, as if everything had changed.
+  void setFullRedraw(bool on) { fullRedraw_ = on; }
 
-  // Renders everything. `frameRect` is level 0's frame in twips, `quality`
-  // the mode 0..2. False when no frame buffer could be made.
-  bool render(DisplayList& displayList, const Rect& frameRect, uint8_t quality);
+  // Renders the invalid region, or everything when `all`. `frameRect` is
+  // level 0's frame in twips, `quality` the mode 0..2. False when no frame
+  // buffer could be made.
+  bool render(DisplayList& displayList, const Rect& frameRect, uint8_t quality, bool all = false);
 
   // Null until the first successful render.
   const FrameBuffer* frame() const { return frame_.get(); }
+  // What the last render drew, in pixels ([xmin, xmax) x [ymin, ymax)): the
+  // rectangles one by one and their union. A window copies these to the
+  // screen; both are empty when nothing changed.
+  const std::vector<Rect>& updatedRects() const { return updated_; }
+  Rect updatedArea() const;
+
+  // InstanceRenderCache.
+  void forget(Instance& instance) override;
+  void displayListGone() override;
 
  private:
+  struct Traversal;
+
   // The view's size for a movie frame; false when it is empty or too large.
   bool viewSize(const Rect& frameRect, int& width, int& height) const;
   bool ensureFrame(const Rect& frameRect);
-  // Draws the children of `parent`; returns after the last one.
-  void drawChildren(const Instance& parent, const Matrix& device, const ColorTransform& cx,
-                    PaintStyle* clip);
+  void attach(DisplayList& displayList);
+  void detach();
+  // A new frame buffer, view matrix, factor or smoothing makes every cached
+  // edge and every device bound stale.
+  void noteViewState(DisplayList& displayList, const Matrix& view);
+
+  // Refreshes the device bounds of changed instances below `parent`.
+  void updateGeometry(DisplayList& displayList, Instance& parent, const Matrix& device,
+                      bool parentChanged);
+  Rect deviceBoundsOf(const Instance& instance, const Matrix& device) const;
+
+  void renderRect(DisplayList& displayList, const Rect& pixels, const Matrix& view);
   // Draws siblings from `child` while their depth is at most `lastDepth`;
   // returns the first sibling not drawn.
-  const Instance* drawRun(const Instance* child, int32_t lastDepth, const Matrix& device,
-                          const ColorTransform& cx, PaintStyle* clip, int maskNesting);
-  // Draws one instance and its subtree.
-  void drawInstance(const Instance& instance, const Matrix& device, const ColorTransform& cx,
+  Instance* drawRun(Traversal& t, Instance* child, int32_t lastDepth, const Matrix& device,
+                    const ColorTransform& cx, PaintStyle* clip, int maskNesting);
+  void drawInstance(Traversal& t, Instance& instance, const Matrix& device,
+                    const ColorTransform& cx, PaintStyle* clip, int maskNesting);
+  // Inserts the instance and its subtree as parts of `mask`.
+  void drawMaskTree(Traversal& t, Instance& instance, const Matrix& device, PaintStyle* mask,
                     PaintStyle* clip);
-  // Inserts the instance's own shape, built with `maskStyle` when it is a mask.
-  void insertContent(const Instance& instance, const Matrix& device, const ColorTransform& cx,
-                     PaintStyle* clip, PaintStyle* maskStyle);
-  PaintStyle* newMaskStyle();
-  void releaseFrameGeometry();
+  // Inserts the instance's own content when it overlaps the rectangle:
+  // its styles clipped by `clip`, or as part of `mask`.
+  void insertContent(Traversal& t, Instance& instance, const Matrix& device,
+                     const ColorTransform& cx, PaintStyle* clip, PaintStyle* mask);
+  // The instance's edges and styles for this device matrix, built on first
+  // use; null when it has no content of its own.
+  InstanceRenderData* geometryFor(Instance& instance, const Matrix& device,
+                                  const ColorTransform& cx, PaintStyle* mask);
+  PaintStyle* maskStyleOf(Instance& instance);
+  void releaseGeometry(Instance& instance);
+  void insertFocusFrame(const Rect& focus);
 
   StageView view_;
   StageRenderLimits limits_;
   bool best_ = false;
   int32_t level0FrameCount_ = 0;
   bool smoothBitmaps_ = false;
+  bool fullRedraw_ = false;
   std::unique_ptr<FrameBuffer> frame_;
   Raster raster_;
   ShapeBuilder builder_;
-  std::vector<InstanceGeometry> built_;
-  std::deque<PaintStyle> maskStyles_;  // stable addresses for clip links
-  size_t maskStylesUsed_ = 0;
+  DisplayList* attached_ = nullptr;
+  std::vector<Instance*> cached_;  // instances holding render data
+  // What the cached edges were built for.
+  const FrameBuffer* builtFrame_ = nullptr;
+  Matrix builtView_;
+  int builtFactor_ = 0;
+  bool builtSmoothing_ = false;
+  std::vector<Rect> updated_;
+  PaintStyle focusStyle_;
+  RasterEdge* focusEdges_ = nullptr;
 };
 
 }  // namespace lumora

@@ -83,6 +83,7 @@ int playMovieBytes(const CommandLine& line, const uint8_t* data, size_t size,
   StageRenderLimits limits;
   limits.bitmaps.bitmap.maxBitmapBytes = size_t(line.maxBitmapMb) << 20;
   HeadlessServices services(player, view, limits);
+  services.setFullRedraw(line.fullRedraw);
   player.setServices(&services);
   if (!line.pngDir.empty() && !makeDirectory(line.pngDir, reason)) return kExitUsage;
   if (!line.quality.empty()) player.quality().setByName(line.quality.c_str());

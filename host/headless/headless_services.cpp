@@ -10,12 +10,13 @@ HeadlessServices::HeadlessServices(Player& player, const StageView& view, const 
   renderer_.setLimits(limits);
 }
 
-// Every update redraws the whole view until invalid regions are tracked.
+// The frame buffer always holds the whole picture; an update renders only
+// what changed into it.
 void HeadlessServices::render(DisplayList& displayList, bool all) {
   Movie& movie = player_.level0();
   if (!movie.headerRead) return;
   renderer_.setSmoothingInputs(player_.quality().best(), movie.frameCount);
-  renderer_.render(displayList, movie.frameRect, player_.quality().mode());
+  renderer_.render(displayList, movie.frameRect, player_.quality().mode(), all);
 }
 
 }  // namespace lumora

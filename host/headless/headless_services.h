@@ -11,11 +11,14 @@ class Player;
 class HeadlessServices : public PlayerServices {
  public:
   HeadlessServices(Player& player, const StageView& view, const StageRenderLimits& limits = {});
+  // Every update renders the whole view.
+  void setFullRedraw(bool on) { renderer_.setFullRedraw(on); }
 
   void render(DisplayList& displayList, bool all) override;
 
   // The last rendered frame, or null when nothing could be rendered yet.
   const FrameBuffer* frame() const { return renderer_.frame(); }
+  const StageRenderer& renderer() const { return renderer_; }
 
  private:
   Player& player_;

@@ -100,3 +100,41 @@ TEST(GradientPaintTest, LinearGradientAcrossARectangle) {
 
 }  // namespace
 }  // namespace lumora
+
+namespace lumora {
+namespace {
+
+// Partial updates cut runs anywhere: a pixel must get the same color from a
+// run that starts at it, from one that starts far to its left, and from
+// the single-pixel evaluation.
+TEST(GradientPaintTest, PixelColorsDoNotDependOnWhereTheRunStarts) {
+  for (uint8_t type : {uint8_t(kLinearGradient), uint8_t(kRadialGradient)}) {
+    PaintStyle g;
+    g.kind = PaintKind::Gradient;
+    g.gradientType = type;
+    g.gradientCount = 3;
+    g.gradient[0] = {0, {255, 0, 0, 255}};
+    g.gradient[1] = {90, {0, 255, 0, 255}};
+    g.gradient[2] = {255, {0, 0, 255, 255}};
+    g.fillMatrix = Matrix{0x1234, 0x0777, -0x0555, 0x1111, 3000, 2000};
+    ASSERT_TRUE(buildGradientRamp(g));
+    prepareGradientMatrix(g, Matrix{kFixedOne * 4, 0, 0, kFixedOne * 4, 0, 0}, 2, 7);
+    const int width = 300;
+    for (int y : {0, 37, 149}) {
+      PaintColor whole[width];
+      gradientRun(g, 0, y, width, whole);
+      for (int start : {1, 17, 128, 255, 299}) {
+        PaintColor part[width];
+        gradientRun(g, start, y, width - start, part);
+        for (int x = start; x < width; ++x) {
+          ASSERT_EQ(part[x - start], whole[x]) << int(type) << " y " << y << " start " << start << " x " << x;
+          ASSERT_EQ(gradientColorAt(g, x, y), whole[x]) << int(type) << " y " << y << " x " << x;
+        }
+      }
+    }
+    releaseStyleData(g);
+  }
+}
+
+}  // namespace
+}  // namespace lumora

@@ -1,0 +1,196 @@
+// Rendering only what changed: the frames equal whole renders, the areas
+// rendered stay small, and the focus frame is drawn and taken away.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/player.h"
+#include "core/rect.h"
+#include "host/headless/headless_host.h"
+#include "host/headless/headless_services.h"
+#include "tests/core/timeline_bytes.h"
+
+namespace lumora {
+namespace {
+
+using namespace testbytes;
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Fixture sources that set a background color: their stage is opaque, so a
+// partial update must leave exactly the pixels of a whole one.
+std::vector<fs::path> opaqueFixtures() {
+  std::vector<fs::path> movies;
+  const fs::path sources = fs::path(LUMORA_SOURCE_DIR) / "tests" / "fixtures";
+  for (const auto& entry : fs::recursive_directory_iterator(sources)) {
+    if (entry.path().extension() != ".qasm") continue;
+    std::ifstream in(entry.path());
+    bool background = false;
+    for (std::string line; std::getline(in, line);) {
+      size_t start = line.find_first_not_of(" \t");
+      if (start != std::string::npos && line.compare(start, 11, "background ") == 0) background = true;
+    }
+    if (!background) continue;
+    fs::path movie = fs::path(LUMORA_BINARY_DIR) / "fixtures" / fs::relative(entry.path(), sources);
+    movies.push_back(movie.replace_extension(".qmv"));
+  }
+  return movies;
+}
+
+class FullRedrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("lumora-partial-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  int render(const fs::path& movie, const std::string& options, const fs::path& out) {
+    fs::remove_all(out);
+    std::string command = std::string(LUMORA_BINARY_DIR) + "/lumora --headless --frames 40 " +
+                          options + " --png " + out.string() + " " + movie.string() +
+                          " >/dev/null 2>&1";
+    int raw = std::system(command.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  }
+
+  fs::path dir;
+};
+
+TEST_F(FullRedrawTest, EveryOpaqueFixtureRendersTheSameFramesEitherWay) {
+  std::vector<fs::path> movies = opaqueFixtures();
+  ASSERT_GE(movies.size(), 4u);
+  bool sawRegions = false;
+  for (const fs::path& movie : movies) {
+    sawRegions |= movie.filename() == "regions.qmv";
+    // The animated one also goes through the unsmoothed raster, whose edges
+    // are placed differently.
+    std::vector<std::string> qualities = {""};
+    if (movie.filename() == "regions.qmv") qualities = {"--quality LOW", "--quality MEDIUM", ""};
+    for (const std::string& quality : qualities) {
+      SCOPED_TRACE(movie.string() + " " + quality);
+      fs::path partial = dir / "partial", whole = dir / "whole";
+      ASSERT_EQ(render(movie, quality, partial), 0);
+      ASSERT_EQ(render(movie, quality + " --full-redraw", whole), 0);
+      int frames = 0;
+      for (const auto& entry : fs::directory_iterator(whole)) {
+        fs::path other = partial / entry.path().filename();
+        ASSERT_TRUE(fs::exists(other)) << other;
+        ASSERT_EQ(slurp(entry.path()) == slurp(other), true) << entry.path().filename();
+        frames++;
+      }
+      EXPECT_EQ(frames, 40);
+    }
+  }
+  EXPECT_TRUE(sawRegions);
+}
+
+// A player on the headless host and services, driven frame by frame.
+struct HeadlessRig {
+  HeadlessHost host;
+  Player player{&host};
+  HeadlessServices services{player, StageView{}};
+
+  explicit HeadlessRig(const Bytes& bytes) {
+    player.setServices(&services);
+    player.pushData(player.level0(), bytes.data(), bytes.size());
+    player.endOfData(player.level0());
+  }
+  ~HeadlessRig() { player.setServices(nullptr); }
+
+  void nextFrame() {
+    for (int guard = 0; guard < 1000; ++guard) {
+      host.advanceClock();
+      player.tick(true);
+      if (player.framesAdvancedLastTick() > 0) return;
+    }
+    ADD_FAILURE() << "no frame advanced";
+  }
+  const std::vector<Rect>& updated() const { return services.renderer().updatedRects(); }
+  PaintColor pixel(int x, int y) const { return services.frame()->pixel(x, y); }
+};
+
+// 200 x 100 pixels, white, at 12 frames a second.
+MovieLayout smallStage(uint16_t frames) {
+  MovieLayout layout;
+  layout.frame = Rect{0, 4000, 0, 2000};
+  layout.frames = frames;
+  return layout;
+}
+
+Bytes backgroundTag(uint8_t r, uint8_t g, uint8_t b) { return tag(T_BACKGROUND, Bytes{r, g, b}); }
+
+TEST(PartialUpdateTest, AFarMoveRendersTheOldAndTheNewPlaceOnly) {
+  // A 10-pixel shape jumps from the left end of the stage to the right end.
+  Bytes bytes = movie(smallStage(2), cat(backgroundTag(255, 255, 255), shapeTag(1),
+                                         place2({.depth = 1, .id = 1, .tx = 200}), showFrame(),
+                                         place2({.depth = 1, .move = true, .tx = 3400}),
+                                         showFrame(), endTag()));
+  HeadlessRig rig(bytes);
+  ASSERT_TRUE(rig.player.started());
+  ASSERT_EQ(rig.updated().size(), 1u);
+  EXPECT_EQ(rig.updated()[0], (Rect{0, 200, 0, 100}));  // the first frame is whole
+  rig.nextFrame();
+  ASSERT_EQ(rig.updated().size(), 2u);
+  for (const Rect& r : rig.updated()) {
+    EXPECT_LE(r.xmax - r.xmin, 16) << r.xmin;
+    EXPECT_LE(r.ymax - r.ymin, 16) << r.ymin;
+  }
+  Rect area = unionRect(rig.updated()[0], rig.updated()[1]);
+  EXPECT_LE(area.xmin, 10);
+  EXPECT_GE(area.xmax, 180);
+}
+
+TEST(PartialUpdateTest, AFrameThatChangesNothingRendersNothing) {
+  Bytes bytes = movie(smallStage(3), cat(backgroundTag(0, 0, 255), shapeTag(1),
+                                         place2({.depth = 1, .id = 1}), showFrame(), showFrame(),
+                                         showFrame(), endTag()));
+  HeadlessRig rig(bytes);
+  rig.nextFrame();
+  EXPECT_TRUE(rig.updated().empty());
+  EXPECT_EQ(rig.pixel(100, 50), (PaintColor{255, 0, 0, 255}));
+}
+
+TEST(PartialUpdateTest, FocusFrameIsDrawnInsideItsRectangleAndTakenAway) {
+  Bytes bytes = movie(smallStage(3), cat(backgroundTag(0, 0, 255), showFrame(), showFrame(),
+                                         showFrame(), endTag()));
+  HeadlessRig rig(bytes);
+  const int f = rig.player.displayList().invalidRegion().factor();
+  // Pixels 20..60 x 10..40.
+  rig.player.displayList().setFocusRect(Rect{20 * f, 60 * f, 10 * f, 40 * f});
+  rig.nextFrame();
+  const PaintColor yellow{0, 255, 255, 255}, blue{255, 0, 0, 255};
+  struct Probe {
+    int x, y;
+    bool framed;
+  };
+  const Probe probes[] = {
+      {20, 10, true},  {22, 25, true},  {23, 25, false}, {57, 25, true},  {56, 25, false},
+      {59, 39, true},  {40, 12, true},  {40, 13, false}, {40, 37, true},  {40, 36, false},
+      {19, 25, false}, {60, 25, false}, {40, 9, false},  {40, 40, false}, {40, 25, false},
+  };
+  for (const Probe& p : probes) {
+    EXPECT_EQ(rig.pixel(p.x, p.y), p.framed ? yellow : blue) << p.x << "," << p.y;
+  }
+  // Only the frame's surroundings were rendered.
+  ASSERT_FALSE(rig.updated().empty());
+  Rect area = rig.services.renderer().updatedArea();
+  EXPECT_GE(area.xmin, 17);
+  EXPECT_LE(area.xmax, 63);
+
+  rig.player.displayList().setFocusRect(std::nullopt);
+  rig.nextFrame();
+  for (const Probe& p : probes) EXPECT_EQ(rig.pixel(p.x, p.y), blue) << p.x << "," << p.y;
+}
+
+}  // namespace
+}  // namespace lumora
