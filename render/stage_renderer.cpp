@@ -61,6 +61,16 @@ Rect morphBounds(const Character& c, uint16_t ratio) {
           lerp(s.ymax, e.ymax, t)};
 }
 
+Rect edgeBounds(const RasterEdge* edges) {
+  Rect r;
+  for (const RasterEdge* e = edges; e; e = e->next) {
+    r = addPointToRect(r, Point{e->start.x, e->start.y});
+    r = addPointToRect(r, Point{e->end.x, e->end.y});
+    if (!e->straight) r = addPointToRect(r, Point{e->control.x, e->control.y});
+  }
+  return r;
+}
+
 bool drawsShape(const Character* c) {
   return c && c->movie && c->movie->buffer &&
          (c->kind == CharacterKind::Shape || c->kind == CharacterKind::Morph);
@@ -168,7 +178,7 @@ bool StageRenderer::render(DisplayList& displayList, const Rect& frameRect, uint
   noteViewState(displayList, view);
 
   InvalidRegion& invalid = displayList.invalidRegion();
-  updateGeometry(displayList, displayList.stageRoot(), view, false);
+  updateGeometry(displayList, displayList.stageRoot(), view, ColorTransform{}, false);
   if (all || fullRedraw_) invalid.invalidateAll();
   if (invalid.empty()) return true;
   invalid.simplify();
@@ -189,21 +199,29 @@ Rect StageRenderer::updatedArea() const {
 }
 
 // Parents come before children; a changed parent changes everything below.
+// A changed instance's edges are built at once: a stroke or a curve may
+// reach beyond the bounds its definition declares, and the area invalidated
+// must hold every pixel the instance will paint.
 void StageRenderer::updateGeometry(DisplayList& displayList, Instance& parent,
-                                   const Matrix& device, bool parentChanged) {
+                                   const Matrix& device, const ColorTransform& cx,
+                                   bool parentChanged) {
   InvalidRegion& invalid = displayList.invalidRegion();
   for (Instance* child = parent.firstChild; child; child = child->next) {
     Matrix own = concatenate(child->matrix, device);
+    ColorTransform ownCx = concatenate(cx, child->colorTransform);
     bool changed = parentChanged || child->changed;
     if (changed) {
       releaseGeometry(*child);
       if (child->drawn) invalid.invalidate(child->deviceBounds);
       child->drawn = false;
       child->deviceBounds = deviceBoundsOf(*child, own);
+      if (InstanceRenderData* data = geometryFor(*child, own, ownCx, nullptr)) {
+        child->deviceBounds = unionRect(child->deviceBounds, edgeBounds(data->geometry.edges));
+      }
       invalid.invalidate(child->deviceBounds);
       child->changed = false;
     }
-    updateGeometry(displayList, *child, own, changed);
+    updateGeometry(displayList, *child, own, ownCx, changed);
   }
 }
 

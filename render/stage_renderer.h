@@ -2,8 +2,9 @@
 // Draws the display list into a frame buffer, only where it changed.
 //
 // Before every update the instance tree is walked once: an instance marked
-// changed (or below one) drops its cached edges, invalidates the device
-// bounds it was drawn at and the ones it has now. The invalid rectangles are
+// changed (or below one) rebuilds its edges and invalidates the device
+// bounds it was drawn at and the ones it has now (its declared bounds and
+// its edges' together). The invalid rectangles are
 // then rendered one at a time, each from scratch: the stage background, every
 // instance whose device bounds overlap the rectangle in depth order (stage
 // root -> level roots -> instances, children in ascending depth), then the
@@ -99,7 +100,7 @@ class StageRenderer : public InstanceRenderCache {
 
   // Refreshes the device bounds of changed instances below `parent`.
   void updateGeometry(DisplayList& displayList, Instance& parent, const Matrix& device,
-                      bool parentChanged);
+                      const ColorTransform& cx, bool parentChanged);
   Rect deviceBoundsOf(const Instance& instance, const Matrix& device) const;
 
   void renderRect(DisplayList& displayList, const Rect& pixels, const Matrix& view);
