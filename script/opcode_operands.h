@@ -10,10 +10,10 @@ namespace lumora {
 class ScriptRuntime;
 
 // True (with a and b read) when the two top values are numbers; b is the top.
-inline bool twoNumbers(const ValueStack& s, double& a, double& b) {
+inline bool twoNumbers(ValueStack& s, double& a, double& b) {
   if (s.size() < 2) return false;
-  const ScriptValue& top = s.peek(0);
-  const ScriptValue& below = s.peek(1);
+  const ScriptValue& top = s.slot(0);
+  const ScriptValue& below = s.slot(1);
   if (!top.isNumber() || !below.isNumber()) return false;
   b = top.asNumber();
   a = below.asNumber();

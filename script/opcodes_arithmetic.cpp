@@ -65,8 +65,8 @@ void doDivide(OpcodeStep& step) {
 template <int delta>
 void doStep(OpcodeStep& step) {
   ValueStack& s = step.stack();
-  if (!s.empty() && s.peek(0).isNumber()) {
-    s.slot(0) = ScriptValue::number(s.peek(0).asNumber() + delta);
+  if (!s.empty() && s.slot(0).isNumber()) {
+    s.slot(0) = ScriptValue::number(s.slot(0).asNumber() + delta);
     return;
   }
   ScriptValue v = step.pop();

@@ -42,8 +42,8 @@ void doLogical(OpcodeStep& step) {
 
 void doNot(OpcodeStep& step) {
   ValueStack& s = step.stack();
-  if (!s.empty() && s.peek(0).isBoolean()) {
-    s.slot(0) = ScriptValue::boolean(!s.peek(0).asBoolean());
+  if (!s.empty() && s.slot(0).isBoolean()) {
+    s.slot(0) = ScriptValue::boolean(!s.slot(0).asBoolean());
     return;
   }
   ScriptValue v = step.pop();

@@ -15,14 +15,14 @@ void doToInteger(OpcodeStep& step) {
 
 void doToNumber(OpcodeStep& step) {
   ValueStack& s = step.stack();
-  if (!s.empty() && s.peek(0).isNumber()) return;
+  if (!s.empty() && s.slot(0).isNumber()) return;
   ScriptValue v = step.pop();
   step.push(ScriptValue::number(toNumber(step.rt, v)));
 }
 
 void doToString(OpcodeStep& step) {
   ValueStack& s = step.stack();
-  if (!s.empty() && s.peek(0).isString()) return;
+  if (!s.empty() && s.slot(0).isString()) return;
   ScriptValue v = step.pop();
   step.push(ScriptValue::string(toScriptString(step.rt, v)));
 }

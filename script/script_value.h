@@ -18,7 +18,9 @@ enum class ValueKind : uint32_t { Number = 0, Boolean = 1, String = 2, Object = 
 class ScriptValue {
  public:
   ScriptValue() = default;
-  ScriptValue(const ScriptValue& o) : kind_(o.kind_), u_(o.u_) { retain(); }
+  ScriptValue(const ScriptValue& o) : kind_(o.kind_), u_(o.u_) {
+    if (holdsReference()) retain();
+  }
   ScriptValue(ScriptValue&& o) noexcept : kind_(o.kind_), u_(o.u_) { o.kind_ = ValueKind::Undefined; }
   ScriptValue& operator=(const ScriptValue& o) {
     ScriptValue(o).swap(*this);
@@ -28,7 +30,9 @@ class ScriptValue {
     ScriptValue(std::move(o)).swap(*this);
     return *this;
   }
-  ~ScriptValue() { releasePayload(); }
+  ~ScriptValue() {
+    if (holdsReference()) releasePayload();
+  }
 
   static ScriptValue number(double d) {
     ScriptValue v;
@@ -81,6 +85,9 @@ class ScriptValue {
   }
 
  private:
+  // Strings, objects and clips (kinds 2 to 4) count references; numbers and
+  // the other kinds are copied and dropped without a call.
+  bool holdsReference() const { return uint32_t(kind_) - uint32_t(ValueKind::String) < 3u; }
   void retain() const;
   void releasePayload();
 
