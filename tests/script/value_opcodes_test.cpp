@@ -1,6 +1,8 @@
 // The value opcodes, each case a small action list and what it traces.
 #include <gtest/gtest.h>
 
+#include "script/function_object.h"
+#include "script/script_object.h"
 #include "tests/script/interpreter_harness.h"
 
 namespace lumora::test {
@@ -203,6 +205,321 @@ const ValueCase kObjects[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Objects, ValueOpcodes, ::testing::ValuesIn(kObjects), caseName);
+
+// Cases that build objects, variables and functions around the opcodes.
+const ValueCase kWithObjects[] = {
+    {"init_array_element_values", 7, R"(push int 30, int 20, int 10, int 3
+init_array
+store_register r0
+pop
+push r0, int 0
+get_member
+trace
+push r0, int 2
+get_member
+trace
+push r0, "length"
+get_member
+trace)",
+     "10\n30\n3"},
+    {"init_array_past_the_stack_leaves_holes", 7, R"(push int 7, int 3
+init_array
+store_register r0
+pop
+push r0, "length"
+get_member
+trace
+push r0
+enumerate_value
+trace
+trace
+trace)",
+     "3\n0\nnull\nundefined"},
+    {"init_object_values", 7, R"(push "k", "v", int 1
+init_object
+push "k"
+get_member
+trace)",
+     "v"},
+    {"enumerate_variable_by_name", 7, R"(push "o", "a", int 1, "b", int 2, int 2
+init_object
+set_variable
+push "o"
+enumerate
+trace
+trace
+trace)",
+     "a\nb\nnull"},
+    {"instance_of_and_cast", 7, R"(define_function "C" {
+}
+define_function "D" {
+}
+push "o", int 0, "C"
+new_object
+set_variable
+push "o"
+get_variable
+push "C"
+get_variable
+instance_of
+trace
+push "o"
+get_variable
+push "D"
+get_variable
+instance_of
+not
+trace
+push "C"
+get_variable
+push "o"
+get_variable
+cast
+type_of
+trace
+push "D"
+get_variable
+push "o"
+get_variable
+cast
+trace)",
+     "true\ntrue\nobject\nnull"},
+    {"implements_makes_instanceof_see_the_interface", 7, R"(define_function "I" {
+}
+define_function "J" {
+}
+define_function "C" {
+}
+push "I"
+get_variable
+push int 1, "C"
+get_variable
+implements
+push "o", int 0, "C"
+new_object
+set_variable
+push "o"
+get_variable
+push "I"
+get_variable
+instance_of
+trace
+push "o"
+get_variable
+push "J"
+get_variable
+instance_of
+trace)",
+     "true\nfalse"},
+    {"extends_links_the_prototypes", 7, R"(define_function "A" {
+}
+define_function "B" {
+}
+push "A"
+get_variable
+push "prototype"
+get_member
+push "x", "fromA"
+set_member
+push "B"
+get_variable
+push "A"
+get_variable
+extends
+push "b", int 0, "B"
+new_object
+set_variable
+push "b"
+get_variable
+push "x"
+get_member
+trace
+push "b"
+get_variable
+push "A"
+get_variable
+instance_of
+trace
+push "B"
+get_variable
+push "prototype"
+get_member
+push "__constructor__"
+get_member
+push "A"
+get_variable
+strict_equals
+trace
+push "B"
+get_variable
+push "prototype"
+get_member
+enumerate_value   ; nothing of its own: x comes from A.prototype
+trace
+push "B"
+get_variable
+push "prototype"
+delete_member
+trace)",
+     "fromA\ntrue\ntrue\nx\nfalse"},
+    {"delete_member", 7, R"(push "k", int 1, int 1
+init_object
+store_register r0
+pop
+push r0, "k"
+delete_member
+trace
+push r0, "k"
+get_member
+trace
+push r0, "k"
+delete_member
+trace)",
+     "true\nundefined\nfalse"},
+    {"delete_member_of_non_object_v6_deletes_the_variable", 6, R"(push "x", int 5
+set_variable
+push int 1, "x"
+delete_member
+trace
+push "x"
+get_variable
+type_of
+trace)",
+     "true\nundefined"},
+    {"delete_member_of_non_object_v7_keeps_the_variable", 7, R"(push "x", int 5
+set_variable
+push int 1, "x"
+delete_member
+trace
+push "x"
+get_variable
+trace)",
+     "false\n5"},
+    {"delete_variable", 7, R"(push "x", int 5
+set_variable
+push "x"
+delete_variable
+trace
+push "x"
+get_variable
+trace)",
+     "true\nundefined"},
+    {"equals_typed_v5_compares_primitives", 5, R"(define_function "five" {
+  push int 5
+  return
+}
+push "a", "valueOf", "five"
+get_variable
+push int 1
+init_object
+set_variable
+push "b", "valueOf", "five"
+get_variable
+push int 1
+init_object
+set_variable
+push "a"
+get_variable
+push "b"
+get_variable
+equals_typed
+trace)",
+     "true"},
+    {"equals_typed_v6_compares_objects", 6, R"(define_function "five" {
+  push int 5
+  return
+}
+push "a", "valueOf", "five"
+get_variable
+push int 1
+init_object
+set_variable
+push "b", "valueOf", "five"
+get_variable
+push int 1
+init_object
+set_variable
+push "a"
+get_variable
+push "b"
+get_variable
+equals_typed
+trace)",
+     "false"},
+    {"add_typed_object_value", 7, R"(define_function "five" {
+  push int 5
+  return
+}
+push "valueOf", "five"
+get_variable
+push int 1
+init_object
+push int 1
+add_typed
+trace)",
+     "6"},
+    {"divide_by_zero_v4_inside_a_function_is_a_number", 4, R"(define_function "f" {
+  push int 1, int 0
+  divide
+  return
+}
+push int 0, "f"
+call_function
+trace
+push int 1, int 0
+divide
+trace)",
+     "Infinity\n#ERROR#"},
+};
+
+INSTANTIATE_TEST_SUITE_P(WithObjects, ValueOpcodes, ::testing::ValuesIn(kWithObjects), caseName);
+
+// A Date-kind object answers valueOf with 7 and toString with "D".
+ScriptValue dateLike(Interp& env) {
+  ScriptRuntime& rt = env.rt;
+  ScriptValue d = ScriptValue::object(rt.heap().create(rt.global()));
+  d.asObject()->setKind(kDateObject);
+  auto method = [&](ScriptValue result) {
+    return ScriptValue::object(makeNativeFunction(rt, [result](NativeCallRecord& call) { call.result = result; }));
+  };
+  d.asObject()->put(rt, Atom::intern("valueOf").get(), method(ScriptValue::number(7)));
+  d.asObject()->put(rt, Atom::intern("toString").get(), method(rt.text("D")));
+  return d;
+}
+
+TEST(ValueOpcodesTyped, AddTypedTakesTheDefaultHintFromVersion6) {
+  struct {
+    int version;
+    const char* trace;
+  } cases[] = {{5, "8"}, {6, "D1"}, {7, "D1"}};
+  for (const auto& c : cases) {
+    Interp env;
+    env.rt.global()->put(env.rt, Atom::intern("d").get(), dateLike(env));
+    EXPECT_EQ(env.run("push \"d\"\nget_variable\npush int 1\nadd_typed\ntrace", c.version), c.trace) << c.version;
+  }
+}
+
+class ClipWithChildren : public FakeClip {
+ public:
+  using FakeClip::FakeClip;
+  void childInstanceNames(std::vector<std::string>& names) override { names = {"kid1", "kid2"}; }
+};
+
+TEST(ValueOpcodesEnumerate, AClipGivesItsChildNamesBeforeItsVariables) {
+  Interp env;
+  ClipWithChildren clip(env.rt, "_level0");
+  env.host.root = &clip;
+  EXPECT_EQ(env.run(R"(push "v", int 1
+set_variable
+push "this"
+get_variable
+enumerate_value
+trace
+trace
+trace
+trace)"),
+            "v\nkid2\nkid1\nnull");
+}
 
 TEST(ValueOpcodesClock, RandomDrawsFromTheGeneratorSeededByTheClock) {
   Interp env;
