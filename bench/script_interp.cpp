@@ -11,11 +11,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "script/action_interpreter.h"
 #include "script/global_object.h"
+#include "script/movie_clip.h"
+#include "script/script_object.h"
 #include "script/script_runtime.h"
 #include "tools/action_assembler.h"
 
@@ -78,7 +81,29 @@ const Workload kFib = {"fib", R"(
     return fib(n - 1) + fib(n - 2)
   end
   return function() return fib(20) end)",
-                        nullptr};
+                        R"(
+  define_function2 "fib", registers 2, flags no_this|no_arguments|no_super, "n" r1 {
+    push r1, int 2
+    less_typed
+    not
+    if recurse
+    push r1
+    return
+  recurse:
+    push r1, int 1
+    subtract
+    push int 1, "fib"
+    call_function
+    push r1, int 2
+    subtract
+    push int 1, "fib"
+    call_function
+    add_typed
+    return
+  }
+  push int 20, int 1, "fib"
+  call_function
+  trace)"};
 
 const Workload kConcat = {"concat", R"(
   return function()
@@ -124,7 +149,32 @@ const Workload kProperty = {"property", R"(
     end
     return o.x
   end)",
-                             nullptr};
+                             R"(
+  push "x", int 0, int 1
+  init_object
+  store_register r0   ; o
+  pop
+  push int 0
+  store_register r1   ; i
+  pop
+loop:
+  push r1, int 100000
+  less_typed
+  not
+  if done
+  push r0, "x", r0, "x"
+  get_member
+  increment
+  set_member
+  push r1
+  increment
+  store_register r1
+  pop
+  jump loop
+done:
+  push r0, "x"
+  get_member
+  trace)"};
 
 // One Lua state holding the workload's function in the registry.
 class LuaRun {
@@ -154,10 +204,31 @@ class LuaRun {
   int ref_ = LUA_NOREF;
 };
 
+// The root clip that timeline code runs in (functions defined by name are
+// stored on it).
+class RootClip final : public lumora::MovieClip {
+ public:
+  explicit RootClip(lumora::ScriptRuntime& rt) : object_(rt.heap().create(rt.global())) {
+    object_->setOwnerClip(this);
+  }
+  ~RootClip() override {
+    detachHandle();
+    object_->releaseOwnerClip();
+  }
+  std::string dotPath() const override { return "_level0"; }
+  lumora::ScriptObject* scriptObject() override { return object_; }
+  int movieVersion() const override { return 7; }
+
+ private:
+  lumora::ScriptObject* object_;
+};
+
 class LastTrace final : public lumora::ScriptHost {
  public:
   void trace(std::string_view text) override { last.assign(text); }
+  lumora::MovieClip* rootClip() override { return root; }
   std::string last;
+  lumora::MovieClip* root = nullptr;
 };
 
 // One runtime and interpreter with the workload's list assembled once.
@@ -165,6 +236,8 @@ class LumoraRun {
  public:
   explicit LumoraRun(const Workload& w) : interp_(rt_, &host_) {
     lumora::makeGlobalObject(rt_);
+    root_ = std::make_unique<RootClip>(rt_);
+    host_.root = root_.get();
     lumora::kit::AsmError error;
     if (!lumora::kit::assembleActions(w.actions, w.name, 1, kVersion, code_, error)) {
       std::fprintf(stderr, "script_interp: workload %s, line %d: %s\n", w.name, error.line, error.reason.c_str());
@@ -182,6 +255,7 @@ class LumoraRun {
   lumora::ScriptRuntime rt_;
   LastTrace host_;
   lumora::ActionInterpreter interp_;
+  std::unique_ptr<RootClip> root_;
   std::vector<uint8_t> code_;
 };
 
@@ -224,9 +298,13 @@ void BM_Ratio(benchmark::State& state, const Workload* w) {
 }
 
 BENCHMARK_CAPTURE(BM_Lumora, loop, &kLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Lumora, fib, &kFib)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Lumora, concat, &kConcat)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Lumora, property, &kProperty)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Ratio, loop, &kLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Ratio, fib, &kFib)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Ratio, concat, &kConcat)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Ratio, property, &kProperty)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(BM_Lua, loop, &kLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Lua, fib, &kFib)->Unit(benchmark::kMillisecond);
