@@ -16,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "core/color_transform.h"
@@ -163,6 +164,88 @@ int64_t floorMod(int64_t v, int64_t m) {
   return r < 0 ? r + m : r;
 }
 
+// Calls visit(i, u, v) with the 16.16 bitmap position of each pixel of the
+// run, already inside the bitmap: wrapped for repeating fills, clamped for
+// clamped ones (to the last texel's origin when smoothing, whose right and
+// bottom neighbours then weigh nothing, else anywhere in the last texel).
+template <typename Visit>
+void visitSamples(const PaintStyle& style, int x0, int y, int count, Visit visit) {
+  const Bitmap& bm = *style.bitmap;
+  const Matrix& m = style.inversePaint;
+  Point start = transformPoint(m, Point{int32_t(uint32_t(x0) << 16), int32_t(uint32_t(y) << 16)});
+  if (style.gradientType & kBitmapClamped) {
+    const int64_t last = style.smoothing ? 0 : 0xFFFF;
+    const int64_t maxU = (int64_t(bm.width - 1) << 16) + last, maxV = (int64_t(bm.height - 1) << 16) + last;
+    uint32_t u = uint32_t(start.x), v = uint32_t(start.y);
+    for (int i = 0; i < count; ++i) {
+      visit(i, std::clamp<int64_t>(int32_t(u), 0, maxU), std::clamp<int64_t>(int32_t(v), 0, maxV));
+      u += uint32_t(m.a);
+      v += uint32_t(m.b);
+    }
+    return;
+  }
+  const int64_t w = int64_t(bm.width) << 16, h = int64_t(bm.height) << 16;
+  int64_t u = floorMod(start.x, w), v = floorMod(start.y, h);
+  const int64_t du = floorMod(m.a, w), dv = floorMod(m.b, h);
+  for (int i = 0; i < count; ++i) {
+    visit(i, u, v);
+    u += du;
+    if (u >= w) u -= w;
+    v += dv;
+    if (v >= h) v -= h;
+  }
+}
+
+// Nearest texels written straight into a direct-color frame row, converted
+// by truncation as a solid run would be.
+template <typename Pack>
+void copyNearest(const PaintStyle& style, uint8_t* row, int x0, int y, int count, int bytesPerPixel, Pack pack) {
+  const Bitmap& bm = *style.bitmap;
+  uint8_t* out = row + size_t(x0) * bytesPerPixel;
+  visitSamples(style, x0, y, count, [&](int i, int64_t u, int64_t v) {
+    pack(out + size_t(i) * bytesPerPixel, texel(bm, int32_t(u >> 16), int32_t(v >> 16)));
+  });
+}
+
+// An unscaled, unturned fill of a 32-bit bitmap steps one texel a pixel
+// along one texel row, so a 32-bit frame row takes whole stretches of it:
+// copyNearest's result, stretch by stretch. False when a run's positions
+// would leave the 32-bit range, where the stepping wraps.
+bool copyTexelRows(const PaintStyle& style, uint8_t* row, int x0, int y, int count) {
+  const Bitmap& bm = *style.bitmap;
+  const Matrix& m = style.inversePaint;
+  if (bm.format != BitmapFormat::Bgra32 || m.a != kFixedOne || m.b != 0) return false;
+  Point start = transformPoint(m, Point{int32_t(uint32_t(x0) << 16), int32_t(uint32_t(y) << 16)});
+  uint8_t* out = row + 4 * size_t(x0);
+  auto copy = [&out](const uint8_t* from, int n) {
+    std::memcpy(out, from, 4 * size_t(n));
+    out += 4 * size_t(n);
+  };
+  auto repeat = [&out](const uint8_t* texel, int n) {
+    for (int i = 0; i < n; ++i, out += 4) std::memcpy(out, texel, 4);
+  };
+  if (style.gradientType & kBitmapClamped) {
+    if (int64_t(start.x) + int64_t(count - 1) * kFixedOne > INT32_MAX) return false;
+    const uint8_t* texels = bm.row(std::clamp(start.y >> 16, 0, bm.height - 1));
+    const int64_t first = start.x >> 16;  // texel of the run's first pixel
+    int before = int(std::clamp<int64_t>(-first, 0, count));
+    int inside = int(std::clamp<int64_t>(bm.width - std::max<int64_t>(first, 0), 0, count - before));
+    repeat(texels, before);
+    copy(texels + 4 * std::max<int64_t>(first, 0), inside);
+    repeat(texels + 4 * size_t(bm.width - 1), count - before - inside);
+    return true;
+  }
+  const uint8_t* texels = bm.row(int32_t(floorMod(start.y, int64_t(bm.height) << 16) >> 16));
+  int px = int(floorMod(start.x, int64_t(bm.width) << 16) >> 16);
+  while (count > 0) {
+    int n = std::min(count, bm.width - px);
+    copy(texels + 4 * size_t(px), n);
+    count -= n;
+    px = 0;
+  }
+  return true;
+}
+
 }  // namespace
 
 void prepareBitmapMatrix(PaintStyle& style, const Matrix& device, int shift, int movieVersion) {
@@ -208,38 +291,54 @@ bool attachBitmap(PaintStyle& style, Bitmap* bitmap, const ColorTransform& cx) {
 
 void bitmapRun(const PaintStyle& style, int x0, int y, int count, PaintColor* out) {
   const Bitmap& bm = *style.bitmap;
-  const Matrix& m = style.inversePaint;
-  Point start = transformPoint(m, Point{int32_t(uint32_t(x0) << 16), int32_t(uint32_t(y) << 16)});
-  const bool smooth = style.smoothing;
-  if (style.gradientType & kBitmapClamped) {
-    uint32_t u = uint32_t(start.x), v = uint32_t(start.y);
-    for (int i = 0; i < count; ++i) {
-      if (smooth) {
-        int64_t cu = std::clamp<int64_t>(int32_t(u), 0, int64_t(bm.width - 1) << 16);
-        int64_t cv = std::clamp<int64_t>(int32_t(v), 0, int64_t(bm.height - 1) << 16);
-        out[i] = bilinearTexel(bm, style.transparent, cu, cv);
-      } else {
-        int32_t px = std::clamp(int32_t(u) >> 16, 0, bm.width - 1);
-        int32_t py = std::clamp(int32_t(v) >> 16, 0, bm.height - 1);
-        out[i] = texel(bm, px, py);
-      }
-      u += uint32_t(m.a);
-      v += uint32_t(m.b);
-    }
+  if (style.smoothing) {
+    visitSamples(style, x0, y, count,
+                 [&](int i, int64_t u, int64_t v) { out[i] = bilinearTexel(bm, style.transparent, u, v); });
   } else {
-    const int64_t w = int64_t(bm.width) << 16, h = int64_t(bm.height) << 16;
-    int64_t u = floorMod(start.x, w), v = floorMod(start.y, h);
-    const int64_t du = floorMod(m.a, w), dv = floorMod(m.b, h);
-    for (int i = 0; i < count; ++i) {
-      out[i] = smooth ? bilinearTexel(bm, style.transparent, u, v) : texel(bm, int32_t(u >> 16), int32_t(v >> 16));
-      u += du;
-      if (u >= w) u -= w;
-      v += dv;
-      if (v >= h) v -= h;
-    }
+    visitSamples(style, x0, y, count,
+                 [&](int i, int64_t u, int64_t v) { out[i] = texel(bm, int32_t(u >> 16), int32_t(v >> 16)); });
   }
   if (style.colorTables) {
     for (int i = 0; i < count; ++i) out[i] = transformTexel(*style.colorTables, out[i]);
+  }
+}
+
+bool copyBitmapRun(const PaintStyle& style, FrameBuffer& frame, int y, int x0, int x1) {
+  if (style.kind != PaintKind::Bitmap || style.smoothing || style.colorTables || style.highlight) return false;
+  if (y < 0 || y >= frame.height()) return true;
+  x0 = std::max(x0, 0);
+  x1 = std::min(x1, frame.width());
+  if (x0 >= x1) return true;
+  uint8_t* row = frame.row(y);
+  const int count = x1 - x0;
+  switch (frame.format()) {
+    case PixelFormat::Bgra32:
+    case PixelFormat::Bgra32Alt:
+      if (copyTexelRows(style, row, x0, y, count)) return true;
+      copyNearest(style, row, x0, y, count, 4, [](uint8_t* p, PaintColor c) {
+        p[0] = uint8_t(c.blue), p[1] = uint8_t(c.green), p[2] = uint8_t(c.red), p[3] = uint8_t(c.alpha);
+      });
+      return true;
+    case PixelFormat::Bgr24:
+      copyNearest(style, row, x0, y, count, 3, [](uint8_t* p, PaintColor c) {
+        p[0] = uint8_t(c.blue), p[1] = uint8_t(c.green), p[2] = uint8_t(c.red);
+      });
+      return true;
+    // A 5-5-5 texel widens to 8n + 7, which truncates back to n: the copy is exact.
+    case PixelFormat::Rgb555:
+      copyNearest(style, row, x0, y, count, 2, [](uint8_t* p, PaintColor c) {
+        uint16_t v = uint16_t((c.red >> 3) << 10 | (c.green >> 3) << 5 | c.blue >> 3);
+        p[0] = uint8_t(v), p[1] = uint8_t(v >> 8);
+      });
+      return true;
+    case PixelFormat::Rgb565:
+      copyNearest(style, row, x0, y, count, 2, [](uint8_t* p, PaintColor c) {
+        uint16_t v = uint16_t((c.red >> 3) << 11 | (c.green >> 2) << 5 | c.blue >> 3);
+        p[0] = uint8_t(v), p[1] = uint8_t(v >> 8);
+      });
+      return true;
+    default:
+      return false;  // palette frames go through their color conversion
   }
 }
 

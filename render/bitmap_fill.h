@@ -6,6 +6,7 @@
 
 #include "core/geometry.h"
 #include "render/bitmap.h"
+#include "render/frame_buffer.h"
 #include "render/paint_style.h"
 
 namespace lumora {
@@ -36,6 +37,11 @@ bool attachBitmap(PaintStyle& style, Bitmap* bitmap, const ColorTransform& cx);
 void chooseBitmapSampling(PaintStyle& style, bool rasterSmooths);
 
 void bitmapRun(const PaintStyle& style, int x0, int y, int count, PaintColor* out);
+// The run writer's short cut for an opaque top style: nearest texels of a
+// fill with no smoothing, color transform or highlight written straight into
+// a direct-color frame, converted by truncation. False, with nothing
+// written, when the style or the frame's format does not allow it.
+bool copyBitmapRun(const PaintStyle& style, FrameBuffer& frame, int y, int x0, int x1);
 PaintColor bitmapColorAt(const PaintStyle& style, int x, int y);
 
 }  // namespace lumora

@@ -231,13 +231,13 @@ int FrameBuffer::mixedIndex(int x, int y, PaintColor c) {
 
 void FrameBuffer::writeRow(int y, int x0, int x1, const PaintColor* colors) {
   if (y < 0 || y >= height_) return;
+  const int first = x0;  // colors[0] belongs to x0 also when x0 is clipped
   x0 = std::max(x0, 0);
   x1 = std::min(x1, width_);
   uint8_t* r = row(y);
-  colors -= x0;  // index by x below
   if (isPaletteFormat(format_)) {
     for (int x = x0; x < x1; ++x) {
-      PaintColor c = colors[x];
+      PaintColor c = colors[x - first];
       int index = conversionMode_ == 0   ? nearestIndex(c.red, c.green, c.blue)
                   : conversionMode_ == 1 ? ditheredIndex(x, y, c)
                                          : diffusedIndex(x, y, c);
@@ -246,7 +246,7 @@ void FrameBuffer::writeRow(int y, int x0, int x1, const PaintColor* colors) {
     return;
   }
   bool dither = (format_ == PixelFormat::Rgb555 || format_ == PixelFormat::Rgb565) && conversionMode_ != 0;
-  for (int x = x0; x < x1; ++x) writePacked(r, x, colors[x], dither ? kDither4x4[y & 3][x & 3] : 0);
+  for (int x = x0; x < x1; ++x) writePacked(r, x, colors[x - first], dither ? kDither4x4[y & 3][x & 3] : 0);
 }
 
 void FrameBuffer::writeSolid(int y, int x0, int x1, PaintColor color) {

@@ -77,6 +77,7 @@ void writeStyleRun(PaintStyle& style, FrameBuffer& frame, int y, int x0, int x1)
     else frame.writeSolid(y, x0, x1, style.color);
     return;
   }
+  if (copyBitmapRun(style, frame, y, x0, x1)) return;
   PaintColor colors[kCompositeChunk];
   for (int x = x0; x < x1; x += kCompositeChunk) {
     int n = std::min(kCompositeChunk, x1 - x);

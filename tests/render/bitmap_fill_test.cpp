@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "core/color_transform.h"
@@ -209,6 +211,65 @@ TEST(BitmapFill, NoSmoothingBitKeepsNearestSampling) {
   SmoothCase fill(kBitmapNoSmoothing, false);
   EXPECT_FALSE(fill.style.smoothing);
   EXPECT_EQ(fill.row(1, 1), (std::vector<std::string>{rgba(0, 0, 0)}));
+}
+
+// The run writer copies nearest texels straight into direct-color frames.
+// At 24 and 32 bits that gives the very bytes the general path writes.
+TEST(BitmapFill, DirectCopyMatchesTheGeneralPathAtFullColor) {
+  Matrix turned = identityMatrix();
+  turned.a = 40000, turned.b = 9000, turned.c = -9000, turned.d = 40000;
+  turned.tx = -123456, turned.ty = 654321;
+  // Unscaled, with positions that run past the 32-bit range along a row.
+  Matrix farRight = identityMatrix();
+  farRight.tx = INT32_MAX - 10 * kFixedOne;
+  for (BitmapFormat format : {BitmapFormat::Palette8, BitmapFormat::Rgb555, BitmapFormat::Bgra32}) {
+    for (uint8_t type : {uint8_t(kBitmapNoSmoothing), uint8_t(kBitmapClamped | kBitmapNoSmoothing)}) {
+      for (int placement = 0; placement < 3; ++placement) {
+        FillCase fill(format, type, 5, 4);
+        if (placement == 1) fill.style.inversePaint = turned;
+        if (placement == 2) fill.style.inversePaint = farRight;
+        for (PixelFormat frameFormat : {PixelFormat::Bgra32, PixelFormat::Bgr24}) {
+          auto direct = FrameBuffer::create(frameFormat, 24, 12);
+          auto general = FrameBuffer::create(frameFormat, 24, 12);
+          std::vector<PaintColor> colors(30);
+          for (int y = 0; y < 12; ++y) {
+            writeStyleRun(fill.style, *direct, y, -3, 27);
+            computeStyleRun(fill.style, -3, y, 30, colors.data());
+            general->writeRow(y, -3, 27, colors.data());
+          }
+          size_t bytes = size_t(direct->rowBytes()) * 12;
+          EXPECT_TRUE(std::equal(direct->bits(), direct->bits() + bytes, general->bits()))
+              << int(format) << " type " << int(type) << " placement " << placement << " frame " << int(frameFormat);
+        }
+      }
+    }
+  }
+}
+
+// A 5-5-5 bitmap on a 5-5-5 frame keeps its exact texels where the general
+// path would dither them; what the copy cannot do goes the general way.
+TEST(BitmapFill, DirectCopyIsExactAtSixteenBitsAndKnowsItsLimits) {
+  FillCase fill(BitmapFormat::Rgb555, kBitmapClamped | kBitmapNoSmoothing, 0, 0);
+  auto frame = FrameBuffer::create(PixelFormat::Rgb555, 3, 2);
+  frame->setConversionMode(2);
+  for (int y = 0; y < 2; ++y) writeStyleRun(fill.style, *frame, y, 0, 3);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) {
+      const uint8_t* p = frame->row(y) + 2 * x;
+      EXPECT_EQ(p[0] | p[1] << 8, (10 * x + 1) << 10 | (10 * y + 1) << 5 | 7) << x << "," << y;
+    }
+
+  auto palette = FrameBuffer::create(PixelFormat::Palette8, 3, 2);
+  EXPECT_FALSE(copyBitmapRun(fill.style, *palette, 0, 0, 3));
+  fill.style.highlight = 1;
+  EXPECT_FALSE(copyBitmapRun(fill.style, *frame, 0, 0, 3));
+  fill.style.highlight = 0;
+  fill.style.smoothing = true;
+  EXPECT_FALSE(copyBitmapRun(fill.style, *frame, 0, 0, 3));
+  ColorTransform cx;
+  cx.redMul = 0;
+  FillCase tinted(BitmapFormat::Rgb555, kBitmapNoSmoothing, 0, 0, withRecomputedFlags(cx));
+  EXPECT_FALSE(copyBitmapRun(tinted.style, *frame, 0, 0, 3));
 }
 
 }  // namespace
