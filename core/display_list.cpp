@@ -227,6 +227,8 @@ void DisplayList::freeInstance(Instance& instance) {
   if (instance.drawn) invalid_.invalidate(instance.deviceBounds);
   instance.drawn = false;
   while (Instance* child = instance.firstChild) freeInstance(*child);
+  if (instance.scriptMask) setScriptMask(instance, nullptr);
+  if (instance.maskedByScript) setScriptMask(*instance.maskedByScript, nullptr);
   if (instance.renderData && renderCache_) renderCache_->forget(instance);
   lifecycle_->release(instance);
   if (trackedButton_ == &instance) trackedButton_ = nullptr;
@@ -390,9 +392,20 @@ void DisplayList::setVisible(Instance& instance, bool visible) {
   markChanged(instance);
 }
 
-void DisplayList::invalidateDrawn(Instance& instance) {
-  if (instance.drawn) invalid_.invalidate(instance.deviceBounds);
-  for (Instance* child = instance.firstChild; child; child = child->next) invalidateDrawn(*child);
+void DisplayList::setScriptMask(Instance& masked, Instance* mask) {
+  if (mask == &masked || masked.scriptMask == mask) return;
+  if (Instance* old = masked.scriptMask) {
+    old->maskedByScript = nullptr;
+    markChanged(*old);
+  }
+  masked.scriptMask = nullptr;
+  if (mask) {
+    if (mask->maskedByScript) setScriptMask(*mask->maskedByScript, nullptr);
+    mask->maskedByScript = &masked;
+    masked.scriptMask = mask;
+    markChanged(*mask);
+  }
+  markChanged(masked);
 }
 
 // Level roots pass the mark on to everything below them.

@@ -80,9 +80,11 @@ class DisplayList {
   InvalidRegion& invalidRegion() { return invalid_; }
   void markChanged(Instance& instance) { instance.changed = true; }
   void setVisible(Instance& instance, bool visible);
-  // Invalidates the device bounds of the instance and of every descendant
-  // that may be on screen.
-  void invalidateDrawn(Instance& instance);
+  // `mask` (null for none) becomes the script mask of `masked`: only what
+  // lies inside its fills shows of `masked` and its subtree, and it is no
+  // longer drawn itself. A mask serves one instance; taking it for another
+  // frees the first. An instance cannot mask itself.
+  void setScriptMask(Instance& masked, Instance* mask);
   // Every instance's bounds are refreshed and the whole screen is rendered
   // (a new view, quality or frame buffer).
   void markAllChanged();

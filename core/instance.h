@@ -56,6 +56,12 @@ struct Instance {
   Rect deviceBounds;  // sub-pixels
   InstanceRenderData* renderData = nullptr;
 
+  // Script masks (DisplayList::setScriptMask): the instance whose fills
+  // clip this one and its subtree, and the other side of the link. A mask
+  // is not drawn itself.
+  Instance* scriptMask = nullptr;
+  Instance* maskedByScript = nullptr;
+
   uint16_t clipDepth = 0;
   std::string name;
   int32_t tabIndex = -1;

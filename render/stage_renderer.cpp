@@ -23,9 +23,10 @@ struct InstanceRenderData {
   PaintStyle ownMask;
 };
 
-// One update rectangle being rendered: its sub-pixel bounds.
+// One update rectangle being rendered: its sub-pixel bounds and the view.
 struct StageRenderer::Traversal {
   Rect clip;
+  Matrix view;
 };
 
 namespace {
@@ -250,7 +251,7 @@ void StageRenderer::renderRect(DisplayList& displayList, const Rect& pixels, con
   if (displayList.backgroundPriority() > 0) {
     raster_.insertBackground(opaqueColor(displayList.background()));
   }
-  Traversal t{scaleUp(pixels, raster_.factor())};
+  Traversal t{scaleUp(pixels, raster_.factor()), view};
   drawRun(t, displayList.stageRoot().firstChild, INT32_MAX, view, ColorTransform{}, nullptr, 0);
   if (displayList.focusRect()) insertFocusFrame(*displayList.focusRect());
   raster_.paint();
@@ -264,7 +265,7 @@ Instance* StageRenderer::drawRun(Traversal& t, Instance* child, int32_t lastDept
                                  const Matrix& device, const ColorTransform& cx, PaintStyle* clip,
                                  int maskNesting) {
   while (child && child->depth <= lastDepth) {
-    if (!child->visible) {
+    if (!child->visible || child->maskedByScript) {
       child = child->next;
     } else if (child->clipDepth == 0) {
       drawInstance(t, *child, device, cx, clip, maskNesting);
@@ -281,12 +282,30 @@ Instance* StageRenderer::drawRun(Traversal& t, Instance* child, int32_t lastDept
   return child;
 }
 
+// A script mask clips the instance and its subtree wherever the mask itself
+// sits in the tree.
 void StageRenderer::drawInstance(Traversal& t, Instance& instance, const Matrix& device,
                                  const ColorTransform& cx, PaintStyle* clip, int maskNesting) {
+  if (instance.scriptMask && maskNesting < limits_.maxMaskNesting) {
+    if (PaintStyle* mask = maskStyleOf(*instance.scriptMask)) {
+      drawMaskTree(t, *instance.scriptMask, deviceMatrixOf(t, *instance.scriptMask), mask,
+                   clip ? clip : clipChainEnd());
+      clip = mask;
+      maskNesting++;
+    }
+  }
   Matrix own = concatenate(instance.matrix, device);
   ColorTransform ownCx = concatenate(cx, instance.colorTransform);
   insertContent(t, instance, own, ownCx, clip, nullptr);
   drawRun(t, instance.firstChild, INT32_MAX, own, ownCx, clip, maskNesting);
+}
+
+Matrix StageRenderer::deviceMatrixOf(const Traversal& t, const Instance& instance) const {
+  Matrix m = instance.matrix;
+  for (const Instance* p = instance.parent; p && p->parent; p = p->parent) {
+    m = concatenate(m, p->matrix);
+  }
+  return concatenate(m, t.view);
 }
 
 // Everything a mask holds is part of its shape; colors and nested clip

@@ -17,7 +17,9 @@
 //
 // Layer masks: a child with a clip depth is built, with its whole subtree, in
 // mask mode into its own mask style, which clips every following sibling up
-// to that depth; masks nest through their own clip link.
+// to that depth; masks nest through their own clip link. A script mask is
+// built the same way wherever it sits and clips the one instance it masks;
+// it is not drawn as itself.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -110,6 +112,8 @@ class StageRenderer : public InstanceRenderCache {
                     const ColorTransform& cx, PaintStyle* clip, int maskNesting);
   void drawInstance(Traversal& t, Instance& instance, const Matrix& device,
                     const ColorTransform& cx, PaintStyle* clip, int maskNesting);
+  // Twips to sub-pixels for the instance, through all its parents.
+  Matrix deviceMatrixOf(const Traversal& t, const Instance& instance) const;
   // Inserts the instance and its subtree as parts of `mask`.
   void drawMaskTree(Traversal& t, Instance& instance, const Matrix& device, PaintStyle* mask,
                     PaintStyle* clip);

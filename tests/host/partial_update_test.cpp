@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -100,7 +101,8 @@ struct HeadlessRig {
   Player player{&host};
   HeadlessServices services{player, StageView{}};
 
-  explicit HeadlessRig(const Bytes& bytes) {
+  explicit HeadlessRig(const Bytes& bytes, bool fullRedraw = false) {
+    services.setFullRedraw(fullRedraw);
     player.setServices(&services);
     player.pushData(player.level0(), bytes.data(), bytes.size());
     player.endOfData(player.level0());
@@ -117,7 +119,21 @@ struct HeadlessRig {
   }
   const std::vector<Rect>& updated() const { return services.renderer().updatedRects(); }
   PaintColor pixel(int x, int y) const { return services.frame()->pixel(x, y); }
+  Instance& at(int32_t depth) { return *DisplayList::childAt(*player.level0().root, depth); }
+  bool samePixels(const HeadlessRig& other) const {
+    const FrameBuffer& a = *services.frame();
+    const FrameBuffer& b = *other.services.frame();
+    for (int y = 0; y < a.height(); ++y) {
+      if (std::memcmp(a.row(y), b.row(y), size_t(a.width()) * 4) != 0) return false;
+    }
+    return true;
+  }
 };
+
+Bytes fixtureBytes(const char* name) {
+  std::string text = slurp(fs::path(LUMORA_BINARY_DIR) / "fixtures" / name);
+  return Bytes(text.begin(), text.end());
+}
 
 // 200 x 100 pixels, white, at 12 frames a second.
 MovieLayout smallStage(uint16_t frames) {
@@ -190,6 +206,59 @@ TEST(PartialUpdateTest, FocusFrameIsDrawnInsideItsRectangleAndTakenAway) {
   rig.player.displayList().setFocusRect(std::nullopt);
   rig.nextFrame();
   for (const Probe& p : probes) EXPECT_EQ(rig.pixel(p.x, p.y), blue) << p.x << "," << p.y;
+}
+
+// Setting, moving and clearing a script mask renders the frames that a
+// whole render gives, and the masked square shows only through the mask.
+TEST(PartialUpdateTest, ScriptMaskClipsItsInstanceAndIsNotDrawn) {
+  Bytes bytes = fixtureBytes("masks.qmv");
+  HeadlessRig partial(bytes), whole(bytes, true);
+  ASSERT_TRUE(partial.player.started());
+  for (HeadlessRig* rig : {&partial, &whole}) {
+    rig->player.displayList().setScriptMask(rig->at(1), &rig->at(5));
+    rig->nextFrame();  // the mask moves to pixels 50..70 x 30..50
+  }
+  EXPECT_TRUE(partial.samePixels(whole));
+  const PaintColor blue{255, 0, 0, 255}, white{255, 255, 255, 255}, red{0, 0, 255, 255},
+      green{0, 192, 0, 255};
+  struct Probe {
+    int x, y;
+    PaintColor color;
+  };
+  const Probe masked[] = {
+      {50, 30, blue}, {69, 49, blue}, {60, 40, blue}, {49, 40, white}, {70, 40, white},
+      {35, 35, white}, {10, 10, white}, {60, 29, white}, {60, 50, white},
+      // The layer mask's two fills meet at x = 140 without a gap; the green
+      // square lies above the clip depth and shows outside the mask.
+      {125, 30, red}, {139, 30, red}, {140, 30, red}, {141, 30, red}, {159, 59, red},
+      {115, 30, white}, {165, 30, white}, {125, 70, white}, {180, 80, green},
+  };
+  for (const Probe& p : masked) EXPECT_EQ(partial.pixel(p.x, p.y), p.color) << p.x << "," << p.y;
+
+  // Frame 2 changes nothing; going back to frame 0 replaces the moved
+  // square, which takes the mask away with it.
+  for (int frame : {2, 0}) {
+    partial.nextFrame();
+    whole.nextFrame();
+    EXPECT_TRUE(partial.samePixels(whole)) << frame;
+  }
+  EXPECT_EQ(partial.pixel(10, 10), blue);
+  EXPECT_EQ(partial.pixel(40, 40), (PaintColor{0, 255, 255, 255}));  // a square again
+
+  // A mask set and cleared again.
+  for (HeadlessRig* rig : {&partial, &whole}) {
+    rig->player.displayList().setScriptMask(rig->at(1), &rig->at(4));
+    rig->nextFrame();
+  }
+  EXPECT_TRUE(partial.samePixels(whole));
+  EXPECT_EQ(partial.pixel(10, 10), white);
+  for (HeadlessRig* rig : {&partial, &whole}) {
+    rig->player.displayList().setScriptMask(rig->at(1), nullptr);
+    rig->nextFrame();
+  }
+  EXPECT_TRUE(partial.samePixels(whole));
+  EXPECT_EQ(partial.pixel(10, 10), blue);
+  EXPECT_EQ(partial.pixel(180, 80), green);
 }
 
 }  // namespace
