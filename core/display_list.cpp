@@ -5,6 +5,7 @@
 
 #include "core/character.h"
 #include "core/movie.h"
+#include "core/rect.h"
 
 namespace lumora {
 
@@ -412,6 +413,14 @@ void DisplayList::setScriptMask(Instance& masked, Instance* mask) {
 void DisplayList::markAllChanged() {
   for (Instance* level = stage_.firstChild; level; level = level->next) markChanged(*level);
   invalid_.invalidateAll();
+}
+
+Rect DisplayList::treeDeviceBounds(const Instance& instance) {
+  Rect bounds = instance.deviceBounds;
+  for (const Instance* child = instance.firstChild; child; child = child->next) {
+    bounds = unionRect(bounds, treeDeviceBounds(*child));
+  }
+  return bounds;
 }
 
 void DisplayList::setFocusRect(std::optional<Rect> subPixels) {

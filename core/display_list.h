@@ -93,6 +93,9 @@ class DisplayList {
   // object), framed in yellow when rendered; nullopt for none. The old and
   // the new frame are rendered again.
   void setFocusRect(std::optional<Rect> subPixels);
+  // The device bounds (sub-pixels) of an instance and everything below it,
+  // as the last update left them: what a focus rectangle frames.
+  static Rect treeDeviceBounds(const Instance& instance);
   const std::optional<Rect>& focusRect() const { return focusRect_; }
 
   // Receives the renderer's per-instance data of instances that go.

@@ -164,6 +164,11 @@ TEST(PartialUpdateTest, AFarMoveRendersTheOldAndTheNewPlaceOnly) {
   Rect area = unionRect(rig.updated()[0], rig.updated()[1]);
   EXPECT_LE(area.xmin, 10);
   EXPECT_GE(area.xmax, 180);
+  // What a focus rectangle around the level would frame: the shape, now at
+  // pixels 170..180 x 0..10.
+  const int f = rig.player.displayList().invalidRegion().factor();
+  EXPECT_EQ(DisplayList::treeDeviceBounds(*rig.player.level0().root),
+            (Rect{170 * f, 180 * f, 0, 10 * f}));
 }
 
 TEST(PartialUpdateTest, AFrameThatChangesNothingRendersNothing) {
