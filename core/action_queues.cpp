@@ -35,6 +35,8 @@ bool ActionQueues::takeNext(ActionEntry& entry) {
   return false;
 }
 
+int ActionRunner::runQueues(ActionQueues& queues) { return queues.runAll(*this); }
+
 int ActionQueues::runAll(ActionRunner& runner) {
   int count = 0;
   ActionEntry entry;

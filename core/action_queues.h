@@ -34,10 +34,14 @@ using ActionList = std::deque<ActionEntry>;
 enum class QueueKind : uint8_t { Init = 0, Construct = 1, Frame = 2, Deferred = 3 };
 
 // Runs one entry: the interpreter, once it exists.
+class ActionQueues;
+
 class ActionRunner {
  public:
   virtual ~ActionRunner() = default;
   virtual void run(const ActionEntry& entry) = 0;
+  // Drains the queues; an interpreter takes the whole drain as one run.
+  virtual int runQueues(ActionQueues& queues);
 };
 
 class ActionQueues {

@@ -157,6 +157,7 @@ void scriptLimits(Timeline& t) {
   m.maxRecursion = t.cursor.readU16();
   m.scriptTimeoutMs = int32_t{t.cursor.readU16()} * 1000;
   m.hasScriptLimits = true;
+  if (m.host) m.host->scriptLimitsRead(m);
 }
 
 }  // namespace

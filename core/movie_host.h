@@ -40,6 +40,8 @@ class MovieHost {
   virtual void beginImport(Movie& movie, const char* url, int32_t listPosition) {}
   // Bytes for a data-target movie (a network-stream load); dropped by default.
   virtual void dataTargetBytes(Movie& movie, const uint8_t* bytes, size_t count) {}
+  // A T_SCRIPT_LIMITS tag of the movie was read (the last one read wins).
+  virtual void scriptLimitsRead(Movie& movie) {}
 };
 
 // The host a Movie uses until the player installs its own.

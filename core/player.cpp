@@ -110,9 +110,13 @@ Instance* Player::ensureLevelRoot(Movie& movie) {
 void Player::runActions() {
   if (scriptRunning) return;
   scriptRunning = true;
-  displayList_.queues().runAll(*scripts_);
+  scripts_->runQueues(displayList_.queues());
   scriptRunning = false;
   displayList_.sweepRemovals();
+}
+
+void Player::scriptLimitsRead(Movie& movie) {
+  scripts_->setScriptLimits(movie.maxRecursion, movie.scriptTimeoutMs);
 }
 
 void Player::updateScreen() {

@@ -103,6 +103,7 @@ class Player : public MovieHost {
   void startPlayer(Movie& movie) override;
   void fireClipEvent(Movie& movie, uint32_t event) override;
   void setBackground(Movie& movie, Rgba color, int priority) override;
+  void scriptLimitsRead(Movie& movie) override;
 
  private:
   void attachMovie(Movie& movie, int32_t level);

@@ -22,6 +22,8 @@ class ScriptBinding : public ActionRunner {
   // The instance is going away; its object may still be referenced by
   // scripts, which the engine's collection handles.
   virtual void releaseInstanceObject(Instance& instance) = 0;
+  // A T_SCRIPT_LIMITS tag was read: the recursion depth and the time-out.
+  virtual void setScriptLimits(int recursion, int32_t timeoutMs) {}
 };
 
 class ScriptBindingStandIn : public ScriptBinding {

@@ -235,22 +235,31 @@ int32_t findLabel(Timeline& t, const char* name, int32_t firstFrame) {
   }
 }
 
-void callFrame(Timeline& t, int32_t frame) {
-  if (!t.movie || !t.movie->buffer || !t.player || frame < 0) return;
+std::vector<std::span<const uint8_t>> frameActionLists(Timeline& t, int32_t frame) {
+  std::vector<std::span<const uint8_t>> lists;
+  if (!t.movie || !t.movie->buffer || frame < 0) return lists;
   StreamCursor c = listCursor(t);
   c.tagEnd = c.position;
   for (int32_t shown = 0; shown < frame;) {
     int code = nextTag(t, c);
-    if (code < 0 || code == T_END) return;
+    if (code < 0 || code == T_END) return lists;
     if (code == T_SHOW_FRAME) shown++;
   }
   for (;;) {
     int code = nextTag(t, c);
     if (code < 0 || code == T_END || code == T_SHOW_FRAME) break;
     if (code != T_DO_ACTION) continue;
+    lists.emplace_back(c.data + c.position, size_t(c.tagEnd - c.position));
+  }
+  return lists;
+}
+
+void callFrame(Timeline& t, int32_t frame) {
+  if (!t.player) return;
+  for (std::span<const uint8_t> list : frameActionLists(t, frame)) {
     ActionEntry entry;
-    entry.actions = c.data + c.position;
-    entry.length = uint32_t(c.tagEnd - c.position);
+    entry.actions = list.data();
+    entry.length = uint32_t(list.size());
     entry.timeline = &t;
     entry.owner = timelineObject(t);
     t.player->displayList().queues().append(QueueKind::Frame, entry, t.movie->version);

@@ -3,6 +3,8 @@
 // backward goto), play, stop, labels, calling a frame's actions, and the
 // clip events a timeline raises.
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "core/action_queues.h"
 #include "core/timeline.h"
@@ -44,6 +46,8 @@ void play(Timeline& timeline, bool rewind);
 void stop(Timeline& timeline);
 // The 0-based frame of the first label `name` at or after `firstFrame`, or -1.
 int32_t findLabel(Timeline& timeline, const char* name, int32_t firstFrame);
+// The T_DO_ACTION bodies of one frame, in tag order.
+std::vector<std::span<const uint8_t>> frameActionLists(Timeline& timeline, int32_t frame);
 // Queues and runs the actions of one frame without moving the play head.
 void callFrame(Timeline& timeline, int32_t frame);
 

@@ -11,9 +11,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   line.frames = 12;
   line.dump = true;
   line.maxMovieMb = 16;
+  line.trace = true;
+  line.scriptTimeoutMs = 50;  // an endless script stops soon
   std::string reason;
   size_t dumped = 0;
-  lumora::playMovieBytes(line, data, size, [&](const std::string& text) { dumped += text.size(); },
-                         reason);
+  auto count = [&](const std::string& text) { dumped += text.size(); };
+  lumora::playMovieBytes(line, data, size, count, reason, count);
   return 0;
 }

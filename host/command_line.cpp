@@ -76,15 +76,15 @@ bool parsePixelFormat(const std::string& text, PixelFormat& format) {
 
 // Options that take a value and are not acted on until their parts exist.
 constexpr const char* kLaterWithValue[] = {"--audio-out", "--input"};
-constexpr const char* kLaterFlags[] = {"--trace", "--bench"};
+constexpr const char* kLaterFlags[] = {"--bench"};
 
 }  // namespace
 
 const char* usageText() {
   return "usage: lumora [--headless] [--frames N] [--dump] [--quality LOW|MEDIUM|HIGH|BEST]\n"
          "              [--png DIR] [--png-frames LIST] [--size WxH] [--pixel-format F]\n"
-         "              [--max-movie-mb N] [--max-bitmap-mb N]\n"
-         "              [--full-redraw] MOVIE\n";
+         "              [--max-movie-mb N] [--max-bitmap-mb N] [--full-redraw]\n"
+         "              [--trace] [--script-timeout-ms N] MOVIE\n";
 }
 
 bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error) {
@@ -102,6 +102,15 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
     int64_t number = 0;
     if (arg == "--headless") {
       line.headless = true;
+    } else if (arg == "--trace") {
+      line.trace = true;
+    } else if (arg == "--script-timeout-ms") {
+      if (!value(&text)) return false;
+      if (!parseCount(text, INT32_MAX, number)) {
+        error = "--script-timeout-ms needs a count of milliseconds";
+        return false;
+      }
+      line.scriptTimeoutMs = int32_t(number);
     } else if (arg == "--dump") {
       line.dump = true;
     } else if (arg == "--full-redraw") {

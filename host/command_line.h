@@ -31,6 +31,11 @@ struct CommandLine {
   PixelFormat pixelFormat = PixelFormat::Bgra32;
   // Render every frame whole instead of only what changed.
   bool fullRedraw = false;
+  // trace() output to stdout, one line per call.
+  bool trace = false;
+  // Real milliseconds a script may run before the host is asked to stop
+  // it; -1 keeps the movie's own limit.
+  int32_t scriptTimeoutMs = -1;
   // Options of the contract that this build reads but cannot act on yet.
   std::vector<std::string> ignored;
 };

@@ -1,5 +1,6 @@
 #include "host/headless/headless_host.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace lumora {
@@ -13,6 +14,11 @@ bool HeadlessHost::startTimer(int32_t intervalMs, int32_t caretMs) {
 void HeadlessHost::resizeToMovie(int32_t width, int32_t height) {
   width_ = width;
   height_ = height;
+}
+
+bool HeadlessHost::confirmAbortScript() {
+  std::fprintf(stderr, "lumora: a script ran longer than its time limit; all scripts stopped\n");
+  return true;
 }
 
 void HeadlessHost::hostCommand(const char* command, const char* argument) {

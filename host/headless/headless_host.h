@@ -19,6 +19,9 @@ class HeadlessHost : public HostOperations {
   void stopTimer() override { timerRunning_ = false; }
   void resizeToMovie(int32_t width, int32_t height) override;
   void hostCommand(const char* command, const char* argument) override;
+  // Nobody can answer the slow-script question: the script is stopped, and
+  // stderr says so.
+  bool confirmAbortScript() override;
 
   // One timer period passes.
   void advanceClock() { now_ = int32_t(uint32_t(now_ + interval_) & 0x7FFFFFFFu); }

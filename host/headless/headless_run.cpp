@@ -10,6 +10,7 @@
 #include "core/player.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/headless_services.h"
+#include "script/player_scripts.h"
 #include "render/png_writer.h"
 
 namespace lumora {
@@ -65,13 +66,14 @@ int runHeadless(const CommandLine& line, std::FILE* out, std::string& reason) {
   if (!readMovieFile(line.movie, bytes, reason)) return kExitMovie;
   int status = playMovieBytes(
       line, bytes.data(), bytes.size(),
-      [out](const std::string& text) { std::fwrite(text.data(), 1, text.size(), out); }, reason);
+      [out](const std::string& text) { std::fwrite(text.data(), 1, text.size(), out); }, reason,
+      [out](const std::string& text) { std::fwrite(text.data(), 1, text.size(), out); });
   std::fflush(out);
   return status;
 }
 
 int playMovieBytes(const CommandLine& line, const uint8_t* data, size_t size,
-                   const DumpSink& sink, std::string& reason) {
+                   const DumpSink& sink, std::string& reason, const DumpSink& traceSink) {
   HeadlessHost host;
   PlayerSettings settings;
   settings.movie.maxMovieBytes = line.maxMovieMb << 20;
@@ -85,6 +87,15 @@ int playMovieBytes(const CommandLine& line, const uint8_t* data, size_t size,
   HeadlessServices services(player, view, limits);
   services.setFullRedraw(line.fullRedraw);
   player.setServices(&services);
+  PlayerScripts scripts(player);
+  if (line.trace && traceSink) {
+    scripts.setTraceSink([&traceSink](std::string_view text) {
+      std::string lineText(text);
+      lineText += '\n';
+      traceSink(lineText);
+    });
+  }
+  if (line.scriptTimeoutMs >= 0) scripts.fixTimeLimit(line.scriptTimeoutMs);
   if (!line.pngDir.empty() && !makeDirectory(line.pngDir, reason)) return kExitUsage;
   if (!line.quality.empty()) player.quality().setByName(line.quality.c_str());
   Movie& movie = player.level0();

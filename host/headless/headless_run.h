@@ -20,8 +20,10 @@ int runHeadless(const CommandLine& line, std::FILE* out, std::string& reason);
 using DumpSink = std::function<void(const std::string&)>;
 
 // The same run over movie bytes already in memory (line.movie is not read).
-// With line.dump set, each frame's dump goes to `sink` when there is one.
+// With line.dump set, each frame's dump goes to `sink` when there is one;
+// with line.trace set, each trace line (ending in a newline) goes to
+// `traceSink` when there is one.
 int playMovieBytes(const CommandLine& line, const uint8_t* bytes, size_t size,
-                   const DumpSink& sink, std::string& reason);
+                   const DumpSink& sink, std::string& reason, const DumpSink& traceSink = {});
 
 }  // namespace lumora

@@ -31,6 +31,7 @@ TEST(MutatedMoviesTest, PlayWithoutCrashing) {
   CommandLine line;
   line.frames = 8;
   line.dump = true;
+  line.scriptTimeoutMs = 50;  // a mutation may loop for ever
   int corrupt = 0, played = 0;
   for (const auto& path : movies) {
     const std::vector<uint8_t> original = readFile(path);

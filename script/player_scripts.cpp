@@ -1,0 +1,205 @@
+#include "script/player_scripts.h"
+
+#include "core/clip_events.h"
+#include "core/player.h"
+#include "core/timeline_control.h"
+#include "script/frame_reference.h"
+#include "script/global_object.h"
+#include "script/instance_clip.h"
+
+namespace lumora {
+namespace {
+
+QueuedList queuedList(const ActionEntry& entry) {
+  QueuedList list;
+  if (entry.actions) list.code = std::span<const uint8_t>(entry.actions, entry.length);
+  list.owner = InstanceClip::of(entry.owner);
+  if (entry.isHandlerCall())
+    if (const char* name = clipEventHandlerName(entry.event)) list.eventMethod = name;
+  return list;
+}
+
+bool sameName(std::string_view a, std::string_view b, bool caseSensitive) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (!caseSensitive) {
+      if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+      if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+    }
+    if (x != y) return false;
+  }
+  return true;
+}
+
+Instance* levelRootOf(Instance* i) {
+  while (i && i->parent && i->parent->parent) i = i->parent;
+  return i && i->parent ? i : nullptr;
+}
+
+}  // namespace
+
+PlayerScripts::PlayerScripts(Player& player)
+    : player_(player), interp_(rt_, this), queueSource_(player.displayList().queues()) {
+  makeGlobalObject(rt_);
+  interp_.setQueues(&queueSource_);
+  player_.setScriptBinding(this);
+}
+
+PlayerScripts::~PlayerScripts() {
+  player_.setScriptBinding(nullptr);
+  for (InstanceClip* clip : clips_) {
+    clip->instance().object = nullptr;
+    delete clip;
+  }
+  clips_.clear();
+}
+
+void PlayerScripts::fixTimeLimit(int32_t ms) {
+  interp_.limits().timeLimitMs = ms;
+  timeFixed_ = true;
+}
+
+// ---- ScriptBinding ----
+
+InstanceObject* PlayerScripts::createInstanceObject(Instance& instance) {
+  auto* clip = new (std::nothrow) InstanceClip(rt_, instance);
+  if (!clip) return nullptr;
+  if (!clip->scriptObject()) {
+    delete clip;
+    return nullptr;
+  }
+  clips_.insert(clip);
+  return clip;
+}
+
+void PlayerScripts::releaseInstanceObject(Instance& instance) {
+  InstanceClip* clip = InstanceClip::of(instance.object);
+  if (clip) {
+    clips_.erase(clip);
+    delete clip;
+  } else {
+    delete instance.object;
+  }
+  instance.object = nullptr;
+}
+
+namespace {
+class OneEntry final : public ListSource {
+ public:
+  explicit OneEntry(QueuedList list) : list_(list) {}
+  bool take(QueuedList& list) override {
+    if (taken_) return false;
+    taken_ = true;
+    list = list_;
+    return true;
+  }
+
+ private:
+  QueuedList list_;
+  bool taken_ = false;
+};
+}  // namespace
+
+void PlayerScripts::run(const ActionEntry& entry) {
+  OneEntry source(queuedList(entry));
+  interp_.run(source);
+}
+
+int PlayerScripts::runQueues(ActionQueues& queues) {
+  if (&queues == &player_.displayList().queues()) {
+    queueSource_.taken = 0;
+    interp_.run(queueSource_);
+    return queueSource_.taken;
+  }
+  QueueSource other(queues);
+  interp_.run(other);
+  return other.taken;
+}
+
+void PlayerScripts::setScriptLimits(int recursion, int32_t timeoutMs) {
+  interp_.limits().recursion = recursion;
+  if (!timeFixed_) interp_.limits().timeLimitMs = timeoutMs;
+}
+
+bool PlayerScripts::QueueSource::take(QueuedList& list) {
+  ActionEntry entry;
+  if (!queues_.takeNext(entry)) return false;
+  list = queuedList(entry);
+  ++taken;
+  return true;
+}
+
+void PlayerScripts::QueueSource::discardAll() {
+  queues_.clear();
+  queues_.closeAll();
+}
+
+// ---- ScriptHost ----
+
+void PlayerScripts::trace(std::string_view text) {
+  if (traceSink_) traceSink_(text);
+}
+
+bool PlayerScripts::confirmAbortScript() { return player_.host().confirmAbortScript(); }
+
+MovieClip* PlayerScripts::rootClip() {
+  Movie* level0 = player_.findLevel(0);
+  return level0 ? InstanceClip::of(level0->root) : nullptr;
+}
+
+// Slash paths ("/a/b", "../c") and dot paths ("_root.a", "_level1.b"),
+// relative to the base clip.
+MovieClip* PlayerScripts::resolveTarget(MovieClip* base, std::string_view path) {
+  InstanceClip* start = dynamic_cast<InstanceClip*>(base);
+  if (!start) start = dynamic_cast<InstanceClip*>(rootClip());
+  if (!start) return nullptr;
+  const bool caseSensitive = start->movieVersion() >= 7;
+  Instance* at = &start->instance();
+  const bool slash = path.find('/') != std::string_view::npos;
+  if (!path.empty() && path.front() == '/') {
+    at = levelRootOf(at);
+    path.remove_prefix(1);
+  }
+  const char separator = slash ? '/' : '.';
+  while (at && !path.empty()) {
+    size_t cut = path.find(separator);
+    std::string_view segment = path.substr(0, cut);
+    path = cut == std::string_view::npos ? std::string_view() : path.substr(cut + 1);
+    if (segment.empty()) continue;
+    if (segment == ".." || sameName(segment, "_parent", caseSensitive)) {
+      at = at->parent && at->parent->parent ? at->parent : nullptr;
+    } else if (sameName(segment, "_root", caseSensitive)) {
+      at = levelRootOf(at);
+    } else if (segment.size() > 6 && sameName(segment.substr(0, 6), "_level", caseSensitive)) {
+      Movie* level = player_.findLevel(std::atoi(std::string(segment.substr(6)).c_str()));
+      at = level ? level->root : nullptr;
+    } else {
+      Instance* child = at->firstChild;
+      while (child && !(child->object && sameName(child->name, segment, caseSensitive))) child = child->next;
+      at = child;
+    }
+  }
+  return InstanceClip::of(at);
+}
+
+bool PlayerScripts::frameActions(MovieClip* base, std::string_view frame, MovieClip*& clip,
+                                 std::vector<std::span<const uint8_t>>& lists) {
+  ScriptValue reference = ScriptValue::string(ScriptString::make(frame, rt_.version()));
+  FrameReference ref = resolveFrameReference(rt_, *this, base, reference);
+  auto* target = dynamic_cast<InstanceClip*>(ref.clip);
+  if (!ref.valid() || !target || !target->instance().timeline) return false;
+  clip = target;
+  lists = frameActionLists(*target->instance().timeline, ref.frame);
+  return true;
+}
+
+void PlayerScripts::afterRun(bool reentrant) {
+  if (!reentrant) rt_.heap().collectIfDue(static_cast<uint32_t>(player_.clock()) & 0x7FFFFFFFu, this);
+}
+
+void PlayerScripts::markRoots(GcMarker& marker) {
+  for (InstanceClip* clip : clips_) marker.mark(clip->scriptObject());
+}
+
+}  // namespace lumora

@@ -1,0 +1,82 @@
+#pragma once
+// The script engine attached to a player: the runtime with its _global,
+// the interpreter, and the movie clips of the display list. The player
+// reaches it as its ScriptBinding (making clips for instances, draining the
+// action queues as one interpreter run); the interpreter reaches the player
+// through it as its ScriptHost (trace output, the slow-script question,
+// target paths, frame actions).
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <unordered_set>
+
+#include "core/script_binding.h"
+#include "script/action_interpreter.h"
+#include "script/garbage_collector.h"
+#include "script/script_host.h"
+#include "script/script_runtime.h"
+
+namespace lumora {
+
+class Player;
+class InstanceClip;
+
+class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRoots {
+ public:
+  // Attaches itself to the player; detaches when destroyed.
+  explicit PlayerScripts(Player& player);
+  ~PlayerScripts() override;
+  PlayerScripts(const PlayerScripts&) = delete;
+  PlayerScripts& operator=(const PlayerScripts&) = delete;
+
+  ScriptRuntime& runtime() { return rt_; }
+  ActionInterpreter& interpreter() { return interp_; }
+
+  using TraceSink = std::function<void(std::string_view)>;
+  // Where trace output goes; without a sink it is discarded.
+  void setTraceSink(TraceSink sink) { traceSink_ = std::move(sink); }
+  // A time limit set from outside the movie, which T_SCRIPT_LIMITS keeps.
+  void fixTimeLimit(int32_t ms);
+
+  // ScriptBinding
+  InstanceObject* createInstanceObject(Instance& instance) override;
+  void releaseInstanceObject(Instance& instance) override;
+  void run(const ActionEntry& entry) override;
+  int runQueues(ActionQueues& queues) override;
+  void setScriptLimits(int recursion, int32_t timeoutMs) override;
+
+  // ScriptHost
+  void trace(std::string_view text) override;
+  bool confirmAbortScript() override;
+  MovieClip* rootClip() override;
+  MovieClip* resolveTarget(MovieClip* base, std::string_view path) override;
+  bool frameActions(MovieClip* base, std::string_view frame, MovieClip*& clip,
+                    std::vector<std::span<const uint8_t>>& lists) override;
+  void afterRun(bool reentrant) override;
+
+  // GcRoots: the objects of every clip on the display list.
+  void markRoots(GcMarker& marker) override;
+
+ private:
+  // The player's queues as the interpreter takes lists from them.
+  class QueueSource final : public ListSource {
+   public:
+    explicit QueueSource(ActionQueues& queues) : queues_(queues) {}
+    bool take(QueuedList& list) override;
+    void discardAll() override;
+    int taken = 0;
+
+   private:
+    ActionQueues& queues_;
+  };
+
+  Player& player_;
+  ScriptRuntime rt_;
+  ActionInterpreter interp_;
+  QueueSource queueSource_;
+  std::unordered_set<InstanceClip*> clips_;
+  TraceSink traceSink_;
+  bool timeFixed_ = false;
+};
+
+}  // namespace lumora

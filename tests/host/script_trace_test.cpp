@@ -1,0 +1,64 @@
+// Frame scripts of assembled movies run headless: what --trace prints, and
+// how the limits stop scripts while the movie plays on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/host/lumora_program.h"
+
+namespace lumora {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TraceCase {
+  const char* name;
+  const char* movie;  // under fixtures/script
+  const char* options;
+  const char* out;
+  const char* errContains;  // "" for an empty stderr
+};
+
+void PrintTo(const TraceCase& c, std::ostream* os) { *os << c.name; }
+
+class ScriptTrace : public ::testing::TestWithParam<TraceCase> {};
+
+TEST_P(ScriptTrace, PrintsWhatTheScriptsTrace) {
+  const TraceCase& c = GetParam();
+  fs::path dir = fs::temp_directory_path() / ("lumora-trace-" + std::to_string(::getpid()) + "-" + c.name);
+  fs::create_directories(dir);
+  std::string movie = std::string(LUMORA_BINARY_DIR) + "/fixtures/script/" + c.movie + ".qmv";
+  test::ProgramRun r = test::runLumora(std::string("--headless ") + c.options + " " + movie, dir);
+  fs::remove_all(dir);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, c.out);
+  if (*c.errContains)
+    EXPECT_NE(r.err.find(c.errContains), std::string::npos) << r.err;
+  else
+    EXPECT_EQ(r.err, "");
+}
+
+const TraceCase kCases[] = {
+    {"frames", "trace_frames", "--trace --frames 5",
+     "frame 1\nhello world\ncaught thrown\nfinally\nframe 2\nframe 3\n", ""},
+    {"without_trace_nothing_is_printed", "trace_frames", "--frames 5", "", ""},
+    {"time_out_stops_all_scripts", "endless_loop", "--trace --frames 3 --script-timeout-ms 100",
+     "before the loop\n", "time limit"},
+    {"recursion_stops_all_scripts", "recursion", "--trace --frames 3", "", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Movies, ScriptTrace, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ScriptTimeoutOption, NeedsACount) {
+  fs::path dir = fs::temp_directory_path() / ("lumora-timeout-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  test::ProgramRun r = test::runLumora("--headless --script-timeout-ms x movie.qmv", dir);
+  fs::remove_all(dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("--script-timeout-ms"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lumora
