@@ -1,5 +1,6 @@
-// Any bytes as a shape or morph body (the first byte chooses the tag, the
-// quality and a device scale), built into edges and painted into a small
+// Any bytes as a shape or morph body, or as a font glyph's records (the
+// first byte chooses the tag, the quality and a device scale; T_SHAPE with
+// the top bit set means a glyph), built into edges and painted into a small
 // frame: decoding, stroking and the sweep must stay inside their inputs.
 #include <cstdint>
 #include <cstdlib>
@@ -25,11 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   params.ratio = (choice & 0x80) ? 40000 : 0;
   ShapeSource source{data, int32_t(size), 1, code};
   InstanceGeometry geometry;
-  if (code == T_MORPH) builder.buildMorph(source, params, geometry);
+  PaintStyle ink;
+  ink.color = PaintColor{0, 0, 0, 255};
+  const bool glyph = code == T_SHAPE && (choice & 0x80);
+  if (glyph) builder.appendGlyph(source, params, &ink, geometry);
+  else if (code == T_MORPH) builder.buildMorph(source, params, geometry);
   else builder.buildShape(source, params, geometry);
   raster.beginUpdate(frame.get(), 0, 0, 32, 24);
   raster.insertBackground(PaintColor{255, 255, 255, 255});
-  raster.insertObject(geometry.edges, geometry.styles);
+  raster.insertObject(geometry.edges, glyph ? &ink : geometry.styles);
   raster.paint();
   builder.release(geometry);
   return 0;
