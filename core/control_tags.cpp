@@ -121,4 +121,15 @@ int PlayerControlTags::initAction(Timeline& t) {
   return 0;
 }
 
+// The instance at the depth of the timeline's root takes the tab index.
+int PlayerControlTags::tabIndex(Timeline& t) {
+  if (!t.root) return 0;
+  StreamCursor& c = t.cursor;
+  const int32_t depth = c.readU16();
+  const int32_t index = c.readU16();
+  if (c.error || c.position > c.tagEnd) return corrupt(t, "T_TAB_INDEX body runs past its tag");
+  if (Instance* instance = DisplayList::childAt(*t.root, depth)) instance->tabIndex = index;
+  return 0;
+}
+
 }  // namespace lumora

@@ -22,6 +22,7 @@ class PlayerControlTags : public ControlTagHandler {
   int remove(Timeline& timeline, TagCode code) override;
   int doAction(Timeline& timeline) override;
   int initAction(Timeline& timeline) override;
+  int tabIndex(Timeline& timeline) override;
 
  private:
   int corrupt(Timeline& timeline, const char* reason);

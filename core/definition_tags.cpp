@@ -47,6 +47,7 @@ void defineButton(Timeline& t, int code) {
   if (!c) return;
   if (code == T_BUTTON2) c->trackAsMenu = t.cursor.readU8();
   c->data = t.cursor.position;
+  c->dataEnd = t.cursor.tagEnd;
 }
 
 void defineMorph(Timeline& t, int code) {

@@ -57,6 +57,10 @@ void dumpInstance(std::string& out, const Instance& instance, int indent) {
     std::snprintf(line, sizeof line, " frame=%d", instance.timeline->currentFrame);
     out += line;
   }
+  if (character && character->kind == CharacterKind::Button) {
+    std::snprintf(line, sizeof line, " state=%u", unsigned(instance.buttonState));
+    out += line;
+  }
   out += '\n';
   for (const Instance* child = instance.firstChild; child; child = child->next) {
     dumpInstance(out, *child, indent + 2);

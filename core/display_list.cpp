@@ -367,6 +367,27 @@ void DisplayList::swapDepths(Instance& parentA, int32_t depthA, Instance& parent
   }
 }
 
+void DisplayList::setTracking(Instance* button, TrackingState state) {
+  trackedButton_ = state == kIdle ? nullptr : button;
+  trackingState_ = trackedButton_ ? state : kIdle;
+  if (!trackedButton_) {
+    trackedIdentity_ = TrackedIdentity();
+    return;
+  }
+  trackedIdentity_ = {button->parent, button->character, button->depth, button->ratio};
+}
+
+bool DisplayList::adoptTracking(Instance& button) {
+  if (trackedButton_ || trackingState_ == kIdle) return false;
+  const TrackedIdentity& id = trackedIdentity_;
+  if (id.parent != button.parent || id.character != button.character || id.depth != button.depth ||
+      id.ratio != button.ratio) {
+    return false;
+  }
+  trackedButton_ = &button;
+  return true;
+}
+
 void DisplayList::registerTimeline(Timeline& timeline) { timelines_.push_back(&timeline); }
 
 // The walk goes from the end of the vector down; erasing below the walk's
@@ -437,7 +458,7 @@ void DisplayList::clear() {
   stage_.removing = false;
   queues_.clear();
   pendingRemoval_ = false;
-  trackedButton_ = nullptr;
+  setTracking(nullptr, kIdle);
   background_ = 0xFFFFFF;
   backgroundPriority_ = 0;
   nameCounter_ = 0;

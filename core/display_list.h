@@ -102,8 +102,23 @@ class DisplayList {
   void setRenderCache(InstanceRenderCache* cache) { renderCache_ = cache; }
   InstanceRenderCache* renderCache() const { return renderCache_; }
 
+  // Button tracking: the tracked instance, its tracking state and its
+  // identity, which lets a button placed again by a rebuild or a replayed
+  // frame take the tracking over.
+  enum TrackingState : uint8_t { kIdle = 1, kOverUp = 2, kOverDown = 3, kOutDown = 4 };
+  struct TrackedIdentity {
+    const Instance* parent = nullptr;
+    const Character* character = nullptr;
+    int32_t depth = 0;
+    uint16_t ratio = 0;
+  };
   Instance* trackedButton() const { return trackedButton_; }
   void setTrackedButton(Instance* button) { trackedButton_ = button; }
+  TrackingState trackingState() const { return trackedButton_ ? trackingState_ : kIdle; }
+  void setTracking(Instance* button, TrackingState state);
+  // A new button matching the identity of the button tracked last takes
+  // over its tracking; true when it did.
+  bool adoptTracking(Instance& button);
 
   // Removes every level and instance and forgets the background.
   void clear();
@@ -149,6 +164,8 @@ class DisplayList {
   std::vector<Rebuild> rebuilds_;
   bool pendingRemoval_ = false;
   Instance* trackedButton_ = nullptr;
+  TrackingState trackingState_ = kIdle;
+  TrackedIdentity trackedIdentity_;
   std::vector<Timeline*> timelines_;  // oldest first
   int32_t walkIndex_ = -1;
   uint32_t background_ = 0xFFFFFF;

@@ -63,6 +63,9 @@ struct Instance {
   Instance* maskedByScript = nullptr;
 
   uint16_t clipDepth = 0;
+  // Buttons: the display state 0 none, 1 up, 2 over, 3 down, 4 over while
+  // pressed outside.
+  uint8_t buttonState = 0;
   std::string name;
   int32_t tabIndex = -1;
   int8_t focusRect = -1;

@@ -7,6 +7,8 @@
 
 namespace lumora {
 
+struct Instance;
+
 class InstanceObject {
  public:
   virtual ~InstanceObject() = default;
@@ -14,6 +16,16 @@ class InstanceObject {
   // True when the object or its prototype chain defines the handler of the
   // clip event with this bit ("onLoad" for 0x1, ...).
   virtual bool hasHandler(uint32_t eventBit) const { return false; }
+
+  // Settings of buttons and clips that scripts may change. -1 means unset:
+  // the definition or the kind decides.
+  virtual bool enabled() const { return true; }
+  virtual int trackAsMenu() const { return -1; }
+  virtual bool useHandCursor() const { return true; }
+  virtual int tabEnabled() const { return -1; }
+  virtual bool tabChildren() const { return true; }
+  // The instance named by the clip's hitArea property, or null.
+  virtual Instance* hitArea() const { return nullptr; }
 };
 
 }  // namespace lumora

@@ -1,5 +1,7 @@
 #include "core/instance_setup.h"
 
+#include "core/button_state.h"
+#include "core/button_tracking.h"
 #include "core/character.h"
 #include "core/clip_events.h"
 #include "core/instance.h"
@@ -38,6 +40,14 @@ void PlayerInstanceSetup::setUp(Instance& instance, const PlaceRecord& record, b
     case CharacterKind::Sprite:
       setUpSprite(instance, record, rebuilding);
       return;
+    case CharacterKind::Button: {
+      // A button placed again where the tracked one was takes its tracking.
+      DisplayList& list = player_.displayList();
+      uint8_t state = kButtonStateUp;
+      if (list.adoptTracking(instance)) state = displayStateForTracking(list.trackingState());
+      setButtonState(list, instance, state);
+      break;
+    }
     case CharacterKind::LevelRoot:
       // The level's movie is the timeline of its root.
       if (record.timeline) {
@@ -95,6 +105,7 @@ void PlayerInstanceSetup::release(Instance& instance) {
     timeline->root = nullptr;
   }
   instance.timeline = nullptr;
+  player_.input().forget(instance);
   if (instance.object) player_.scripts().releaseInstanceObject(instance);
   instance.object = nullptr;
 }

@@ -1,8 +1,10 @@
 #include "core/player.h"
 
 #include "core/character.h"
+#include "core/rect.h"
 #include "core/frame_clock.h"
 #include "core/timeline_control.h"
+#include "core/view_matrix.h"
 
 namespace lumora {
 
@@ -18,6 +20,7 @@ Player::Player(HostOperations* host, PlayerSettings settings)
       settings_(settings),
       controlTags_(*this),
       instanceSetup_(*this),
+      input_(*this),
       services_(&gNoServices),
       scriptStandIn_(std::make_unique<ScriptBindingStandIn>()) {
   scripts_ = scriptStandIn_.get();
@@ -258,14 +261,13 @@ void Player::tick(bool wait) {
   // 10. After the frames.
   services_->sendSharedObjectUpdates();
   services_->sendRemoteCalls();
-  services_->processUrlRequests();
+  processRequests();
   services_->startPolicyLoads();
   services_->collectGarbageIfDue(now);
   services_->runDeferredCallbacks();
   services_->finishPrintJob();
-  // 11. Buttons react to instances that moved under a still pointer.
-  services_->updateDrag();
-  services_->trackButtons();
+  // 11. A drag a script moved, and buttons that moved under a still pointer.
+  input_.afterFrame();
   // 12.
   updateScreen();
   // 13. Automatic quality.
@@ -273,6 +275,22 @@ void Player::tick(bool wait) {
     services_->render(displayList_, true);
   }
 }
+
+bool Player::honourQuit() {
+  if (!quitRequested_) return false;
+  quit();
+  return true;
+}
+
+Matrix Player::viewMatrix() {
+  ClientRect client;
+  host_->getClientRect(client);
+  Rect window{client.left, client.right, client.top, client.bottom};
+  if (client.right <= client.left || client.bottom <= client.top) window = emptyRect();
+  return computeViewMatrix(level0().frameRect, window, 1, 0);
+}
+
+void Player::processRequests() { services_->processUrlRequests(); }
 
 void Player::quit() {
   host_->hostCommand("quit", "");
@@ -288,6 +306,7 @@ void Player::close() {
   timers_.clearAll();
   if (timerRunning_) host_->stopTimer();
   timerRunning_ = false;
+  input_.reset();
   displayList_.clear();
   for (size_t i = 1; i < levels_.size(); ++i) displayList_.unregisterTimeline(*levels_[i]);
   levels_.resize(1);

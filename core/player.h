@@ -20,6 +20,7 @@
 #include "core/instance_setup.h"
 #include "core/interval_timers.h"
 #include "core/movie.h"
+#include "core/player_input.h"
 #include "core/player_services.h"
 #include "core/quality.h"
 #include "core/script_binding.h"
@@ -58,6 +59,25 @@ class Player : public MovieHost {
 
   void tick(bool wait = true);
   void close();
+
+  // Host input, in view pixels (PlayerInput dispatches it).
+  void mouseMove(int32_t x, int32_t y, bool force = false) { input_.mouseMove(x, y, force); }
+  void mouseDown(int32_t x, int32_t y) { input_.mouseDown(x, y); }
+  void mouseUp(int32_t x, int32_t y) { input_.mouseUp(x, y); }
+  void mouseLeave(bool outside) { input_.mouseLeave(outside); }
+  bool mouseWheel(int32_t lines, int32_t x, int32_t y) { return input_.mouseWheel(lines, x, y); }
+  void keyDown(const KeyEvent& event) { input_.keyDown(event); }
+  void keyUp(const KeyEvent& event) { input_.keyUp(event); }
+  void keyChar(const KeyEvent& event) { input_.keyChar(event); }
+  void focusChanged(bool gained) { input_.focusChanged(gained); }
+  PlayerInput& input() { return input_; }
+
+  // Carries out a pending quit request; true when there was one.
+  bool honourQuit();
+  // Level 0's frame in twips to view pixels, for the host's view size.
+  Matrix viewMatrix();
+  // The URL request queue, run after each tracking change and each frame.
+  void processRequests();
   void requestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
   // Set once a quit has been carried out by a tick.
@@ -119,6 +139,7 @@ class Player : public MovieHost {
   DisplayList displayList_;
   PlayerControlTags controlTags_;
   PlayerInstanceSetup instanceSetup_;
+  PlayerInput input_;
   std::vector<std::unique_ptr<Movie>> levels_;  // level 0 first, then by creation
   PlayerServices* services_;
   ScriptBinding* scripts_;

@@ -6,8 +6,11 @@
 // defaults do nothing, so the loop runs complete while they are missing.
 #include <cstdint>
 
+#include "core/geometry.h"
+
 namespace lumora {
 
+struct Character;
 class DisplayList;
 struct Timeline;
 
@@ -41,9 +44,15 @@ class PlayerServices {
   virtual void runDeferredCallbacks() {}
   virtual void finishPrintJob() {}
 
-  // Pointer follow-up under a still pointer.
-  virtual void updateDrag() {}
-  virtual void trackButtons() {}
+  // The sound of a button transition: the sound character and the position
+  // of its sound-info record in the button's movie.
+  virtual void startButtonSound(const Character& sound, int32_t infoPosition) {}
+
+  // Whether the fills of a shape or morph, placed by `toStage` (twips to
+  // stage twips) at `ratio`, cover the stage point. Without a renderer the
+  // shape's bounds stand in for its fills.
+  virtual bool shapeContains(const Character& shape, const Matrix& toStage, uint16_t ratio,
+                             Point stageTwips);
 
   // Paint the invalid region into the frame buffer; everything when `all`.
   virtual void render(DisplayList& displayList, bool all) {}

@@ -1,5 +1,6 @@
 #include "core/timeline_control.h"
 
+#include "core/character.h"
 #include "core/clip_events.h"
 #include "core/instance.h"
 #include "core/movie.h"
@@ -104,6 +105,30 @@ bool queueClipActions(Timeline& t, const ClipActionBlock& block, uint32_t event,
   return queued;
 }
 
+// The frame a button event of a sprite shows: "_down" while pressed over
+// it, "_over" while over it, "_up" otherwise.
+const char* buttonLabel(uint32_t event, bool menu) {
+  switch (event) {
+    case kClipEventPress:
+    case kClipEventDragOver: return "_down";
+    case kClipEventRelease:
+    case kClipEventRollOver: return "_over";
+    case kClipEventDragOut: return menu ? "_up" : "_over";
+    case kClipEventReleaseOutside:
+    case kClipEventRollOut: return "_up";
+    default: return nullptr;
+  }
+}
+
+void jumpToButtonLabel(Timeline& t, uint32_t event, bool menu) {
+  const char* label = buttonLabel(event, menu);
+  if (!label || !t.root || !t.root->character) return;
+  const CharacterKind kind = t.root->character->kind;
+  if (kind != CharacterKind::Sprite && kind != CharacterKind::LoadedMovie) return;
+  const int32_t frame = findLabel(t, label, 0);
+  if (frame >= 0) gotoFrame(t, frame);
+}
+
 }  // namespace
 
 void attachTimeline(Timeline& t, Player& player) {
@@ -120,6 +145,20 @@ void resetPlayState(Timeline& t) {
 }
 
 InstanceObject* timelineObject(const Timeline& t) { return t.root ? t.root->object : nullptr; }
+
+// After the reserved word: 16 bits up to version 5, 32 from version 6.
+uint32_t clipActionEvents(const Timeline& t) {
+  uint32_t events = 0;
+  for (const ClipActionBlock& block : t.clipActions) {
+    const uint8_t* p = block.data;
+    if (t.clipEventVersion >= 6 && block.length >= 6) {
+      events |= uint32_t(p[2]) | uint32_t(p[3]) << 8 | uint32_t(p[4]) << 16 | uint32_t(p[5]) << 24;
+    } else if (block.length >= 4) {
+      events |= uint32_t(p[2]) | uint32_t(p[3]) << 8;
+    }
+  }
+  return events;
+}
 
 bool isLevelTimeline(const Timeline& t) {
   return t.movie && static_cast<const Timeline*>(t.movie) == &t;
@@ -286,10 +325,13 @@ bool dispatchEvent(Timeline& t, uint32_t event, uint8_t keyCode, bool menu, bool
   for (const ClipActionBlock& block : t.clipActions) {
     queued |= queueClipActions(t, block, event, keyCode, kind, queue);
   }
-  // 3. Handler calls, from version 6. Button-label gotos and the keyboard
-  // focus test belong to button input.
+  // 3. From version 6: the state frames of a clip acting as a button, then
+  // the handler call. Key handlers run only on the focused instance.
+  if (t.movie->version >= 6) jumpToButtonLabel(t, event, menu);
   InstanceObject* object = timelineObject(t);
   const int index = clipEventIndex(event);
+  const bool keyEvent = event == kClipEventKeyDown || event == kClipEventKeyUp;
+  if (keyEvent && (!t.root || t.player->input().focus() != t.root)) object = nullptr;
   if (t.movie->version >= 6 && object && clipEventHandlerName(event) &&
       (object->hasHandler(event) || event == kClipEventLoad)) {
     ActionEntry call;

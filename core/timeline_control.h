@@ -34,6 +34,9 @@ InstanceObject* timelineObject(const Timeline& timeline);
 // The level movie that a timeline plays as its main list, else false.
 bool isLevelTimeline(const Timeline& timeline);
 
+// The union of the event flags of the timeline's clip actions.
+uint32_t clipActionEvents(const Timeline& timeline);
+
 // The per-tick advance.
 void advanceFrame(Timeline& timeline, int32_t delta, bool force);
 // Runs tags until the current frame is `target`; a seek skips the actions

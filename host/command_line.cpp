@@ -75,7 +75,7 @@ bool parsePixelFormat(const std::string& text, PixelFormat& format) {
 }
 
 // Options that take a value and are not acted on until their parts exist.
-constexpr const char* kLaterWithValue[] = {"--audio-out", "--input"};
+constexpr const char* kLaterWithValue[] = {"--audio-out"};
 constexpr const char* kLaterFlags[] = {"--bench"};
 
 }  // namespace
@@ -84,7 +84,7 @@ const char* usageText() {
   return "usage: lumora [--headless] [--frames N] [--dump] [--quality LOW|MEDIUM|HIGH|BEST]\n"
          "              [--png DIR] [--png-frames LIST] [--size WxH] [--pixel-format F]\n"
          "              [--max-movie-mb N] [--max-bitmap-mb N] [--full-redraw]\n"
-         "              [--trace] [--script-timeout-ms N] MOVIE\n";
+         "              [--trace] [--script-timeout-ms N] [--input FILE] MOVIE\n";
 }
 
 bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error) {
@@ -164,6 +164,9 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
         error = "--size needs WIDTHxHEIGHT, each from 1 to 32767";
         return false;
       }
+    } else if (arg == "--input") {
+      if (!value(&text)) return false;
+      line.inputFile = text;
     } else if (arg == "--pixel-format") {
       if (!value(&text)) return false;
       if (!parsePixelFormat(text, line.pixelFormat)) {

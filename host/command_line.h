@@ -36,6 +36,8 @@ struct CommandLine {
   // Real milliseconds a script may run before the host is asked to stop
   // it; -1 keeps the movie's own limit.
   int32_t scriptTimeoutMs = -1;
+  // Scripted input events (--input), empty for none.
+  std::string inputFile;
   // Options of the contract that this build reads but cannot act on yet.
   std::vector<std::string> ignored;
 };

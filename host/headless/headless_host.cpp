@@ -21,6 +21,13 @@ bool HeadlessHost::confirmAbortScript() {
   return true;
 }
 
+void HeadlessHost::getClientRect(ClientRect& rect) {
+  const bool sized = viewWidth_ > 0 && viewHeight_ > 0;
+  rect.left = rect.top = 0;
+  rect.right = sized ? viewWidth_ : width_;
+  rect.bottom = sized ? viewHeight_ : height_;
+}
+
 void HeadlessHost::hostCommand(const char* command, const char* argument) {
   if (command && std::strcmp(command, "quit") == 0) quitCommand_ = true;
 }

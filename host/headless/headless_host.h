@@ -22,6 +22,12 @@ class HeadlessHost : public HostOperations {
   // Nobody can answer the slow-script question: the script is stopped, and
   // stderr says so.
   bool confirmAbortScript() override;
+  // The view: the --size given, else the movie's size.
+  void getClientRect(ClientRect& rect) override;
+  void setViewSize(int32_t width, int32_t height) {
+    viewWidth_ = width;
+    viewHeight_ = height;
+  }
 
   // One timer period passes.
   void advanceClock() { now_ = int32_t(uint32_t(now_ + interval_) & 0x7FFFFFFFu); }
@@ -39,6 +45,8 @@ class HeadlessHost : public HostOperations {
   int32_t width_ = 0;
   int32_t height_ = 0;
   bool quitCommand_ = false;
+  int32_t viewWidth_ = 0;
+  int32_t viewHeight_ = 0;
 };
 
 }  // namespace lumora

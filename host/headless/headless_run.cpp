@@ -11,6 +11,7 @@
 #include "host/headless/headless_host.h"
 #include "host/headless/headless_services.h"
 #include "script/player_scripts.h"
+#include "host/headless/input_script.h"
 #include "render/png_writer.h"
 
 namespace lumora {
@@ -75,6 +76,7 @@ int runHeadless(const CommandLine& line, std::FILE* out, std::string& reason) {
 int playMovieBytes(const CommandLine& line, const uint8_t* data, size_t size,
                    const DumpSink& sink, std::string& reason, const DumpSink& traceSink) {
   HeadlessHost host;
+  host.setViewSize(line.viewWidth, line.viewHeight);
   PlayerSettings settings;
   settings.movie.maxMovieBytes = line.maxMovieMb << 20;
   Player player(&host, settings);
@@ -97,6 +99,9 @@ int playMovieBytes(const CommandLine& line, const uint8_t* data, size_t size,
   }
   if (line.scriptTimeoutMs >= 0) scripts.fixTimeLimit(line.scriptTimeoutMs);
   if (!line.pngDir.empty() && !makeDirectory(line.pngDir, reason)) return kExitUsage;
+  std::vector<InputEvent> events;
+  if (!line.inputFile.empty() && !readInputScript(line.inputFile, events, reason)) return kExitUsage;
+  InputScript input(std::move(events));
   if (!line.quality.empty()) player.quality().setByName(line.quality.c_str());
   Movie& movie = player.level0();
   for (size_t at = 0; at < size && !player.quitRequested(); at += kLoadBlock) {
@@ -138,13 +143,16 @@ int playMovieBytes(const CommandLine& line, const uint8_t* data, size_t size,
   };
   int shown = 0;
   if (!output(shown)) return kExitUsage;
+  input.deliver(player, shown);
   shown++;
   while (shown < frames) {
+    if (player.quitDone()) return player.quitReason().empty() ? kExitDone : corrupt();
     host.advanceClock();
     player.tick(true);
     if (player.quitDone()) return player.quitReason().empty() ? kExitDone : corrupt();
     if (player.framesAdvancedLastTick() == 0) continue;
     if (!output(shown)) return kExitUsage;
+    input.deliver(player, shown);
     shown++;
   }
   return kExitDone;

@@ -2,6 +2,7 @@
 // The player services of a headless run: rendering goes to an off-screen
 // frame buffer, from which the run writes the frames it was asked for.
 #include "core/player_services.h"
+#include "render/shape_hit_test.h"
 #include "render/stage_renderer.h"
 
 namespace lumora {
@@ -15,6 +16,10 @@ class HeadlessServices : public PlayerServices {
   void setFullRedraw(bool on) { renderer_.setFullRedraw(on); }
 
   void render(DisplayList& displayList, bool all) override;
+  bool shapeContains(const Character& shape, const Matrix& toStage, uint16_t ratio,
+                     Point stageTwips) override {
+    return hitTester_.contains(shape, toStage, ratio, stageTwips);
+  }
 
   // The last rendered frame, or null when nothing could be rendered yet.
   const FrameBuffer* frame() const { return renderer_.frame(); }
@@ -23,6 +28,7 @@ class HeadlessServices : public PlayerServices {
  private:
   Player& player_;
   StageRenderer renderer_;
+  ShapeHitTester hitTester_;
 };
 
 }  // namespace lumora

@@ -1,0 +1,232 @@
+#include "core/player_input.h"
+
+#include "core/button_tracking.h"
+#include "core/character.h"
+#include "core/clip_events.h"
+#include "core/focus_navigation.h"
+#include "core/hit_test.h"
+#include "core/instance.h"
+#include "core/instance_object.h"
+#include "core/matrix.h"
+#include "core/player.h"
+#include "core/rect.h"
+#include "core/timeline_control.h"
+#include "core/view_matrix.h"
+
+namespace lumora {
+
+namespace {
+
+// (pixel - translation) / scale, rounded to the nearest twip.
+int32_t pixelToTwips(int32_t pixel, Fixed scale, int32_t translation) {
+  if (scale == 0) return 0;
+  int64_t num = (int64_t(pixel) - translation) * 65536;
+  int64_t half = scale / 2;
+  return int32_t(num >= 0 ? (num + half) / scale : (num - half) / scale);
+}
+
+}  // namespace
+
+Point PlayerInput::stagePoint(int32_t x, int32_t y) const {
+  const Matrix view = player_.viewMatrix();
+  return {pixelToTwips(x, view.a, view.tx), pixelToTwips(y, view.d, view.ty)};
+}
+
+bool PlayerInput::insideStage(Point p) const {
+  return rectContains(player_.level0().frameRect, p);
+}
+
+// Every input call first carries out a pending quit; mouse input also waits
+// for the player to start and stops while printing blocks it.
+bool PlayerInput::inputAllowed() {
+  if (player_.honourQuit()) return false;
+  return player_.started() && !player_.printSpooling;
+}
+
+void PlayerInput::trackAt(Point stage) {
+  Instance* hit = outside_ ? nullptr : hitTest(player_, stage);
+  if (trackButton(player_, hit, buttonDown_)) afterTracking();
+}
+
+void PlayerInput::afterTracking() {
+  player_.runActions();
+  player_.processRequests();
+  player_.updateScreen();
+  setCursor();
+}
+
+void PlayerInput::mouseMove(int32_t x, int32_t y, bool force) {
+  if (!inputAllowed()) return;
+  if (pointerKnown_ && !outside_ && pointer_.x == x && pointer_.y == y && !force) return;
+  pointer_ = {x, y};
+  pointerKnown_ = true;
+  outside_ = false;
+  const Point stage = stagePoint(x, y);
+  if (insideStage(stage)) broadcastEvent(player_, kClipEventMouseMove, true);
+  if (drag_.instance) updateDrag();
+  trackAt(stage);
+  setCursor();
+}
+
+void PlayerInput::mouseDown(int32_t x, int32_t y) {
+  if (!inputAllowed()) return;
+  pointer_ = {x, y};
+  pointerKnown_ = true;
+  outside_ = false;
+  buttonDown_ = true;
+  broadcastEvent(player_, kClipEventMouseDown, true);
+  trackAt(stagePoint(x, y));
+  player_.host().endCapture();
+}
+
+void PlayerInput::mouseUp(int32_t x, int32_t y) {
+  if (!inputAllowed()) return;
+  pointer_ = {x, y};
+  pointerKnown_ = true;
+  buttonDown_ = false;
+  broadcastEvent(player_, kClipEventMouseUp, true);
+  if (drag_.instance) updateDrag();
+  trackAt(stagePoint(x, y));
+  player_.host().endCapture();
+}
+
+void PlayerInput::mouseLeave(bool outside) {
+  if (player_.honourQuit()) return;
+  if (outside) {
+    outside_ = true;
+    if (trackButton(player_, nullptr, buttonDown_)) {
+      player_.runActions();
+      player_.updateScreen();
+    }
+  }
+  setCursor();
+}
+
+// Wheel scrolling belongs to edit-text fields and the Mouse listeners; with
+// neither present nothing reacts.
+bool PlayerInput::mouseWheel(int32_t lines, int32_t x, int32_t y) {
+  if (!inputAllowed()) return false;
+  return false;
+}
+
+void PlayerInput::keyDown(const KeyEvent& event) {
+  if (player_.honourQuit()) return;
+  lastKey_ = event;
+  keyIsDown_ = true;
+  focusSetByScript_ = false;
+  broadcastEvent(player_, kClipEventKeyDown, true);
+}
+
+void PlayerInput::keyUp(const KeyEvent& event) {
+  if (player_.honourQuit()) return;
+  lastKey_ = event;
+  keyIsDown_ = false;
+  broadcastEvent(player_, kClipEventKeyUp, true);
+}
+
+void PlayerInput::keyChar(const KeyEvent& event) {
+  if (player_.honourQuit() || !player_.started()) return;
+  // 1. Key presses of button-like clips and button conditions come first.
+  if (dispatchKeyPress(event)) return;
+  // 2. Focus navigation, unless a script moved the focus during this key.
+  if (focusSetByScript_) {
+    focusSetByScript_ = false;
+    return;
+  }
+  FocusNavigation navigation(player_, *this);
+  navigation.handleKey(event);
+}
+
+bool PlayerInput::dispatchKeyPress(const KeyEvent& event) {
+  std::vector<Instance*> listeners = collectKeyListeners(player_);
+  for (Instance* i : listeners) {
+    if (queueKeyPress(player_, *i, event.code)) {
+      player_.runActions();
+      player_.updateScreen();
+      return true;
+    }
+  }
+  return false;
+}
+
+void PlayerInput::focusChanged(bool gained) {
+  if (player_.honourQuit()) return;
+  if (!gained) keyIsDown_ = false;
+}
+
+void PlayerInput::afterFrame() {
+  if (drag_.instance && drag_.moved) updateDrag();
+  drag_.moved = false;
+  if (outside_ || !pointerKnown_) return;
+  trackAt(stagePoint(pointer_.x, pointer_.y));
+}
+
+void PlayerInput::setFocus(Instance* instance) {
+  if (keyIsDown_) focusSetByScript_ = true;
+  focusInstance(instance);
+}
+
+void PlayerInput::focusInstance(Instance* instance) {
+  if (focus_ && focus_ != instance) previousFocus_ = focus_;
+  focus_ = instance;
+  focusShown_ = false;
+  if (instance) {
+    focusBounds_ = deviceBounds(player_, *instance);
+    const int setting = instance->focusRect;
+    focusShown_ = setting >= 0 ? setting != 0 : focusRectSetting;
+  }
+  showFocusRect();
+  if (instance && trackButton(player_, instance, false)) afterTracking();
+}
+
+// The display list frames the focus in sub-pixels of the current quality.
+void PlayerInput::showFocusRect() {
+  const Rect shown = focusRectangle();
+  if (shown.isEmpty()) {
+    player_.displayList().setFocusRect(std::nullopt);
+    return;
+  }
+  player_.displayList().setFocusRect(scaleUp(shown, 1 << player_.quality().mode()));
+}
+
+Rect PlayerInput::focusRectangle() const {
+  if (!focus_ || !focusShown_) return emptyRect();
+  return focusBounds_;
+}
+
+void PlayerInput::forget(const Instance& instance) {
+  if (focus_ == &instance) {
+    focus_ = nullptr;
+    showFocusRect();
+  }
+  if (previousFocus_ == &instance) previousFocus_ = nullptr;
+  if (drag_.instance == &instance) drag_ = DragState();
+}
+
+void PlayerInput::reset() {
+  buttonDown_ = false;
+  outside_ = true;
+  pointerKnown_ = false;
+  keyIsDown_ = false;
+  focus_ = previousFocus_ = nullptr;
+  focusShown_ = false;
+  drag_ = DragState();
+  dropTarget_.clear();
+}
+
+// The cursor follows the pointer state: hidden by script, a hand over an
+// enabled button that asks for it, else the arrow.
+void PlayerInput::setCursor() {
+  CursorKind kind = CursorKind::Arrow;
+  const Instance* tracked = player_.displayList().trackedButton();
+  if (pointerHidden) {
+    kind = CursorKind::Hidden;
+  } else if (tracked && !outside_ && isEnabled(*tracked) &&
+             (!tracked->object || tracked->object->useHandCursor())) {
+    kind = CursorKind::Hand;
+  }
+  cursor_ = kind;
+  player_.host().setCursor(kind);
+}
+
+}  // namespace lumora

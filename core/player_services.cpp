@@ -1,0 +1,16 @@
+#include "core/player_services.h"
+
+#include "core/character.h"
+#include "core/matrix.h"
+#include "core/rect.h"
+
+namespace lumora {
+
+bool PlayerServices::shapeContains(const Character& shape, const Matrix& toStage, uint16_t ratio,
+                                   Point stageTwips) {
+  Rect bounds = shape.bounds;
+  if (shape.kind == CharacterKind::Morph) bounds = unionRect(bounds, shape.morphEndBounds);
+  return rectContains(transformBounds(toStage, bounds), stageTwips);
+}
+
+}  // namespace lumora

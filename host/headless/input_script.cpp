@@ -1,0 +1,213 @@
+#include "host/headless/input_script.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "core/key_event.h"
+#include "core/player.h"
+
+namespace lumora {
+
+namespace {
+
+bool parseInt(const std::string& word, int32_t& out) {
+  if (word.empty()) return false;
+  size_t at = 0;
+  bool negative = word[0] == '-';
+  if (negative) at = 1;
+  if (at == word.size()) return false;
+  int64_t value = 0;
+  for (; at < word.size(); ++at) {
+    if (word[at] < '0' || word[at] > '9') return false;
+    value = value * 10 + (word[at] - '0');
+    if (value > INT32_MAX) return false;
+  }
+  out = int32_t(negative ? -value : value);
+  return true;
+}
+
+// The code points of UTF-8 text; a byte that starts no well-formed
+// sequence stands for itself.
+std::vector<uint32_t> codePoints(const std::string& text) {
+  std::vector<uint32_t> out;
+  size_t i = 0;
+  while (i < text.size()) {
+    const uint8_t lead = uint8_t(text[i]);
+    const int extra = (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : 0;
+    uint32_t cp = extra ? lead & (0x3Fu >> extra) : lead;
+    bool ok = extra > 0 && i + size_t(extra) < text.size();
+    for (int k = 1; ok && k <= extra; ++k) {
+      const uint8_t next = uint8_t(text[i + size_t(k)]);
+      ok = (next & 0xC0) == 0x80;
+      cp = cp << 6 | (next & 0x3Fu);
+    }
+    if (ok) {
+      out.push_back(cp);
+      i += size_t(extra) + 1;
+    } else {
+      out.push_back(lead);
+      ++i;
+    }
+  }
+  return out;
+}
+
+bool parseLine(const std::string& raw, InputEvent& e, std::string& why) {
+  std::istringstream in(raw);
+  std::string frame, name;
+  in >> frame >> name;
+  if (!parseInt(frame, e.frame) || e.frame < 0) {
+    why = "expected a frame number, got '" + frame + "'";
+    return false;
+  }
+  std::vector<std::string> args;
+  for (std::string w; in >> w;) args.push_back(w);
+  auto count = [&](size_t n) {
+    if (args.size() == n) return true;
+    why = name + " takes " + std::to_string(n) + " argument" + (n == 1 ? "" : "s");
+    return false;
+  };
+  auto number = [&](const std::string& w, int32_t& out) {
+    if (parseInt(w, out)) return true;
+    why = "bad number '" + w + "' for " + name;
+    return false;
+  };
+  if (name == "move") {
+    e.kind = InputEvent::Move;
+    return count(2) && number(args[0], e.x) && number(args[1], e.y);
+  }
+  if (name == "down" || name == "up" || name == "leave") {
+    e.kind = name == "down" ? InputEvent::Down : name == "up" ? InputEvent::Up : InputEvent::Leave;
+    return count(0);
+  }
+  if (name == "wheel") {
+    e.kind = InputEvent::Wheel;
+    return count(1) && number(args[0], e.x);
+  }
+  if (name == "keydown" || name == "keyup") {
+    e.kind = name == "keydown" ? InputEvent::KeyDown : InputEvent::KeyUp;
+    if (args.empty()) return count(1);
+    if (!number(args[0], e.virtualKey) || e.virtualKey < 0 || e.virtualKey > 255) {
+      why = "a virtual-key code is 0..255";
+      return false;
+    }
+    for (size_t k = 1; k < args.size(); ++k) {
+      if (e.kind == InputEvent::KeyDown && args[k] == "shift") e.shift = true;
+      else if (e.kind == InputEvent::KeyDown && args[k] == "ctrl") e.control = true;
+      else if (e.kind == InputEvent::KeyDown && args[k] == "caps") e.caps = true;
+      else {
+        why = "unknown modifier '" + args[k] + "'";
+        return false;
+      }
+    }
+    return true;
+  }
+  if (name == "char") {
+    e.kind = InputEvent::Char;
+    // The text is the rest of the line after one space, spaces included.
+    const size_t at = raw.find("char");
+    e.text = at + 5 <= raw.size() ? raw.substr(at + 5) : "";
+    if (e.text.empty()) {
+      why = "char needs text";
+      return false;
+    }
+    return true;
+  }
+  if (name == "focus") {
+    e.kind = InputEvent::Focus;
+    if (!count(1)) return false;
+    if (args[0] != "in" && args[0] != "out") {
+      why = "focus is in or out";
+      return false;
+    }
+    e.focusIn = args[0] == "in";
+    return true;
+  }
+  why = "unknown event '" + name + "'";
+  return false;
+}
+
+}  // namespace
+
+bool parseInputScript(const std::string& text, const std::string& name,
+                      std::vector<InputEvent>& events, std::string& error) {
+  std::istringstream in(text);
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // A comment starts at "#", except inside the text of a char event.
+    std::istringstream probe(line);
+    std::string frame, event;
+    probe >> frame >> event;
+    if (event != "char") {
+      const size_t hash = line.find('#');
+      if (hash != std::string::npos) line.erase(hash);
+    }
+    if (line.find_first_not_of(" \t") == std::string::npos) continue;
+    InputEvent e;
+    std::string why;
+    if (!parseLine(line, e, why)) {
+      error = name + ":" + std::to_string(number) + ": " + why;
+      return false;
+    }
+    events.push_back(e);
+  }
+  return true;
+}
+
+bool readInputScript(const std::string& path, std::vector<InputEvent>& events, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read input file " + path;
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return parseInputScript(text.str(), path, events, error);
+}
+
+void InputScript::deliver(Player& player, int32_t frame) {
+  // Events of frames already passed (a frame number out of order) go now.
+  while (next_ < events_.size() && events_[next_].frame <= frame) {
+    deliverOne(player, events_[next_]);
+    ++next_;
+  }
+}
+
+void InputScript::deliverOne(Player& player, const InputEvent& e) {
+  switch (e.kind) {
+    case InputEvent::Move:
+      x_ = e.x;
+      y_ = e.y;
+      player.mouseMove(x_, y_);
+      return;
+    case InputEvent::Down: player.mouseDown(x_, y_); return;
+    case InputEvent::Up: player.mouseUp(x_, y_); return;
+    case InputEvent::Wheel: player.mouseWheel(e.x, x_, y_); return;
+    case InputEvent::Leave: player.mouseLeave(true); return;
+    case InputEvent::Focus: player.focusChanged(e.focusIn); return;
+    case InputEvent::KeyDown:
+    case InputEvent::KeyUp: {
+      KeyboardState keyboard;
+      keyboard.shift = e.shift;
+      keyboard.control = e.control;
+      keyboard.capsLock = e.caps;
+      const bool down = e.kind == InputEvent::KeyDown;
+      KeyEvent event = keyEventForVirtualKey(e.virtualKey, usUnshiftedCharacter(e.virtualKey),
+                                             false, keyboard, down);
+      if (!down) {
+        player.keyUp(event);
+        return;
+      }
+      player.keyDown(event);
+      // Like a window host: editing keys also arrive as characters.
+      if (isEditingKey(event.code)) player.keyChar(event);
+      return;
+    }
+    case InputEvent::Char:
+      for (uint32_t cp : codePoints(e.text)) player.keyChar(keyEventForCharacter(cp, {}));
+      return;
+  }
+}
+
+}  // namespace lumora
