@@ -81,6 +81,18 @@ TEST_F(InputTest, PressDragOutAndReleaseOutsideWalkTheButtonStates) {
   EXPECT_NE(r.out.find("    depth=2 id=3 kind=shape"), std::string::npos);
 }
 
+TEST_F(InputTest, TransitionsAndKeysRunTheirActions) {
+  ProgramRun r = play(fixture("button_states"),
+                      "0 move 100 50\n1 down\n2 move 134 84\n3 up\n4 move 120 70\n"
+                      "5 move 25 25\n5 down\n5 up\n"
+                      "6 keydown 13\n",
+                      8, "--trace");
+  ASSERT_EQ(r.status, 0) << r.err;
+  // The clip's press runs its clip actions; Enter runs the key condition
+  // without any focus.
+  EXPECT_EQ(r.out, "rollOver\npress\ndragOut\nreleaseOutside\nrollOver\nclip press\nenter\n");
+}
+
 TEST_F(InputTest, HitTestingFollowsTheCurvedOutline) {
   // The circle of radius 40 around (100, 50): the corners of its bounds lie
   // outside the curves, points within the curves inside.
