@@ -73,10 +73,12 @@ TEST_F(FullRedrawTest, EveryOpaqueFixtureRendersTheSameFramesEitherWay) {
   bool sawRegions = false;
   for (const fs::path& movie : movies) {
     sawRegions |= movie.filename() == "regions.qmv";
-    // The animated one also goes through the unsmoothed raster, whose edges
-    // are placed differently.
+    // The animated one goes through every quality: edges fall differently
+    // without supersampling, and bitmaps are smoothed only at the best.
     std::vector<std::string> qualities = {""};
-    if (movie.filename() == "regions.qmv") qualities = {"--quality LOW", "--quality MEDIUM", ""};
+    if (movie.filename() == "regions.qmv") {
+      qualities = {"--quality LOW", "--quality MEDIUM", "", "--quality BEST"};
+    }
     for (const std::string& quality : qualities) {
       SCOPED_TRACE(movie.string() + " " + quality);
       fs::path partial = dir / "partial", whole = dir / "whole";
