@@ -136,10 +136,14 @@ void ActionInterpreter::runList(std::span<const uint8_t> code, MovieClip* owner,
 void ActionInterpreter::runEntry(const QueuedList& list) {
   MovieClip* owner = list.owner ? list.owner : host_->rootClip();
   if (!list.eventMethod.empty() && owner && owner->scriptObject()) {
+    // The method may remove its own clip: hold it by handle meanwhile.
+    RefPtr<ClipHandle> handle = handleOf(owner);
     rt_.setCode(CodeVersion::of(owner->movieVersion()));
     ScriptValue ignored;
     AtomRef name = Atom::intern(list.eventMethod);
     callMethod(rt_, ScriptValue::clip(owner), name.get(), {}, ignored, owner);
+    owner = handle->clip();
+    if (!owner) return;
   }
   if (list.code.empty() || rt_.aborted()) return;
   ActionContext cx;

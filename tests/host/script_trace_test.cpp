@@ -46,6 +46,10 @@ const TraceCase kCases[] = {
     {"time_out_stops_all_scripts", "endless_loop", "--trace --frames 3 --script-timeout-ms 100",
      "before the loop\n", "time limit"},
     {"recursion_stops_all_scripts", "recursion", "--trace --frames 3", "", ""},
+    {"handler_calls_each_frame", "enter_frame_handler", "--trace --frames 4",
+     "defined\nenter 1\nenter 2\nenter 3\n", ""},
+    {"call_frame_runs_the_frame_first", "call_frame", "--trace --frames 3",
+     "before\nin sub\nin frame 3\nafter\n", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Movies, ScriptTrace, ::testing::ValuesIn(kCases),

@@ -71,6 +71,13 @@ TEST(InterpreterLimits, ScriptLimitsTagSetsTheRecursionDepth) {
   EXPECT_EQ(env.interp.limits().timeLimitMs, 15000);
 }
 
+TEST(InterpreterLimits, DeepestCallIsBoundedWhateverTheMovieAsks) {
+  Interp env;
+  env.interp.setScriptLimits(65535, 15);
+  env.run(kRecurse);
+  EXPECT_EQ(env.host.lines.size(), size_t(env.interp.limits().callDepthCeiling - 1));
+}
+
 const char* kEndless = "top: jump top";
 
 TEST(InterpreterLimits, TimeOutAskedAndAnsweredYesStopsAllScripts) {

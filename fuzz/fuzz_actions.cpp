@@ -1,0 +1,75 @@
+// Runs arbitrary bytes as an action list through the interpreter, twice,
+// with small limits, then collects garbage. The first byte picks the movie
+// version (4 to 7); the rest is the list, copied into a buffer of exactly
+// its size so that any read past it is caught.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "script/action_interpreter.h"
+#include "script/global_object.h"
+#include "script/movie_clip.h"
+#include "script/script_object.h"
+#include "script/script_runtime.h"
+
+namespace {
+
+class RootClip final : public lumora::MovieClip {
+ public:
+  RootClip(lumora::ScriptRuntime& rt, int version) : version_(version) {
+    object_ = rt.heap().create(rt.global());
+    if (object_) object_->setOwnerClip(this);
+  }
+  ~RootClip() override {
+    detachHandle();
+    if (object_) object_->releaseOwnerClip();
+  }
+  std::string dotPath() const override { return "_level0"; }
+  lumora::ScriptObject* scriptObject() override { return object_; }
+  int movieVersion() const override { return version_; }
+  int32_t frameCount() override { return 3; }
+
+ private:
+  int version_;
+  lumora::ScriptObject* object_ = nullptr;
+};
+
+class FuzzHost final : public lumora::ScriptHost {
+ public:
+  explicit FuzzHost(lumora::MovieClip* root) : root_(root) {}
+  void trace(std::string_view text) override { traced += text.size(); }
+  bool confirmAbortScript() override { return true; }
+  lumora::MovieClip* rootClip() override { return root_; }
+  lumora::MovieClip* resolveTarget(lumora::MovieClip* base, std::string_view path) override {
+    return path == "_root" || path == "/" ? root_ : nullptr;
+  }
+  size_t traced = 0;
+
+ private:
+  lumora::MovieClip* root_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const int version = 4 + data[0] % 4;
+  std::unique_ptr<uint8_t[]> code(new uint8_t[size - 1]);
+  std::copy(data + 1, data + size, code.get());
+  std::span<const uint8_t> list(code.get(), size - 1);
+
+  lumora::ScriptRuntime rt;
+  lumora::makeGlobalObject(rt);
+  auto root = std::make_unique<RootClip>(rt, version);
+  FuzzHost host(root.get());
+  lumora::ActionInterpreter interp(rt, &host);
+  interp.limits().recursion = 24;
+  interp.limits().nesting = 24;
+  interp.limits().timeLimitMs = 20;
+  interp.runList(list, nullptr, version);
+  interp.runList(list, nullptr, version);
+  rt.heap().collect(0, nullptr);
+  root.reset();
+  return 0;
+}
