@@ -110,6 +110,32 @@ call_function
 push "inner"
 get_variable
 trace)", "inner ran\nundefined"},
+    {"named_function_inside_call_goes_to_the_clip_before_version_6", R"(define_function "outer" {
+  define_function "inner" {
+  }
+}
+push int 0, "outer"
+call_function
+push "inner"
+get_variable
+trace)", "[type Function]", 5},
+    {"define_local_in_call_stays_local", R"(define_function "f" {
+  push "loc", "L"
+  define_local
+  push "glob", "G"
+  set_variable
+  push "loc"
+  get_variable
+  trace
+}
+push int 0, "f"
+call_function
+push "loc"
+get_variable
+trace
+push "glob"
+get_variable
+trace)", "L\nundefined\nG"},
     {"define_function2_preloads", R"(define_function2 "g", registers 5, flags this|arguments|global, "p" r4 {
   push r4
   trace
