@@ -521,6 +521,30 @@ trace)"),
             "v\nkid2\nkid1\nnull");
 }
 
+// Every value opcode on an empty stack and on a stack of mixed kinds:
+// missing operands read as undefined and the list goes on.
+TEST(ValueOpcodesOperands, AnyOperandsLeaveTheListRunning) {
+  const char* mnemonics[] = {
+      "add", "subtract", "multiply", "divide", "modulo", "equals", "less", "and", "or", "not",
+      "string_equals", "string_less", "string_greater", "string_length", "string_extract", "string_add",
+      "mb_string_length", "mb_string_extract", "char_to_code", "code_to_char", "mb_char_to_code",
+      "mb_code_to_char", "pop", "to_integer", "to_number", "to_string", "duplicate", "swap", "increment",
+      "decrement", "add_typed", "less_typed", "equals_typed", "strict_equals", "greater", "bit_and", "bit_or",
+      "bit_xor", "shift_left", "shift_right", "shift_right_unsigned", "type_of", "random", "get_time",
+      "init_array", "init_object", "enumerate", "enumerate_value", "instance_of", "cast", "implements",
+      "extends", "delete_member", "delete_variable"};
+  const char* stacks[] = {"", "push int 0\ninit_object\npush null, undefined, \"s\", double 1.5, true, int 2\n"};
+  for (int version : {4, 5, 6, 7}) {
+    for (const char* stack : stacks) {
+      for (const char* mnemonic : mnemonics) {
+        Interp env;
+        EXPECT_EQ(env.run(std::string(stack) + mnemonic + "\npush \"ok\"\ntrace", version), "ok")
+            << mnemonic << " in version " << version;
+      }
+    }
+  }
+}
+
 TEST(ValueOpcodesClock, RandomDrawsFromTheGeneratorSeededByTheClock) {
   Interp env;
   env.rt.setClock([] { return int32_t(12345); });
@@ -533,7 +557,7 @@ TEST(ValueOpcodesClock, GetTimeCountsFromWhenTheClockWasSet) {
   Interp env;
   int32_t now = 0x7FFFFF00;
   env.rt.setClock([&] { return now; });
-  now += 1500;  // across the 31-bit wrap
+  now = int32_t(uint32_t(now) + 1500u);  // across the 31-bit wrap
   EXPECT_EQ(env.run("get_time\ntrace"), "1500");
 }
 
