@@ -42,6 +42,9 @@ Instance* levelRootOf(Instance* i) {
 PlayerScripts::PlayerScripts(Player& player)
     : player_(player), interp_(rt_, this), queueSource_(player.displayList().queues()) {
   makeGlobalObject(rt_);
+  // The player's clock (virtual in a headless run) seeds the random
+  // generator and times A_GET_TIME, so a headless run repeats exactly.
+  rt_.setClock([&player] { return player.clock(); });
   interp_.setQueues(&queueSource_);
   player_.setScriptBinding(this);
 }

@@ -50,6 +50,9 @@ const TraceCase kCases[] = {
      "defined\nenter 1\nenter 2\nenter 3\n", ""},
     {"call_frame_runs_the_frame_first", "call_frame", "--trace --frames 3",
      "before\nin sub\nin frame 3\nafter\n", ""},
+    // Seeded from the virtual clock's 1000 at the first draw: 1097476943,
+    // 832933212 and 124650747 modulo 1000.
+    {"random_and_time_follow_the_virtual_clock", "random_time", "--trace --frames 3", "943\n212\n0\n747\n10\n", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Movies, ScriptTrace, ::testing::ValuesIn(kCases),
