@@ -16,6 +16,13 @@ PaintStyle* clipChainEnd() {
   return &end;
 }
 
+void makeMaskPart(PaintStyle& style, PaintStyle* mask) {
+  releaseStyleData(style);
+  style.kind = PaintKind::Mask;
+  style.transparent = true;
+  style.maskOwner = mask;
+}
+
 void setSolid(PaintStyle& style, RgbaColor color) {
   style.kind = PaintKind::Solid;
   style.color = premultiply(PaintColor{color.blue, color.green, color.red, color.alpha});

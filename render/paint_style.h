@@ -52,6 +52,14 @@ struct PaintStyle {
   PaintStyle* activeNext = nullptr;  // the raster's active-style list
   PaintStyle* listNext = nullptr;    // the owning instance's style list
 
+  // A mask is the union of its parts: every fill of every instance inside
+  // it is a part of its own, switched by that fill's edges alone, and the
+  // mask is on wherever at least one part is. One style switched by all of
+  // them would go off again where two of them overlap.
+  PaintStyle* maskOwner = nullptr;  // a part: the mask it belongs to
+  int32_t partRow = INT32_MIN;      // a part: the sub-scanline its state is for
+  int32_t partsOn = 0;              // a mask: how many of its parts are on
+
   // Solid color; the fallback for gradients and bitmaps.
   PaintColor color;
 
@@ -85,6 +93,9 @@ struct PaintStyle {
 
 // The mark at the end of every mask's clip chain: always on.
 PaintStyle* clipChainEnd();
+
+// Turns a decoded fill into a part of `mask`: never painted, never hiding.
+void makeMaskPart(PaintStyle& style, PaintStyle* mask);
 
 // A solid style from straight (not premultiplied) color bytes.
 void setSolid(PaintStyle& style, RgbaColor color);

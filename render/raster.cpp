@@ -132,6 +132,8 @@ void Raster::insertObject(RasterEdge* edges, PaintStyle* styles, PaintStyle* cli
     s->orderKey = layer_ | (s->orderKey & 0xFFFF);
     s->clipLink = clipLink;
     s->state = 0;
+    s->partRow = INT32_MIN;
+    s->partsOn = 0;
     s->activeNext = nullptr;
     s->cachedY = INT32_MIN;
   }
@@ -326,6 +328,10 @@ void Raster::stepEdge(ActiveEdge& a, int y) {
 
 void Raster::toggle(PaintStyle* style, int32_t x) {
   if (!style) return;
+  if (style->maskOwner) {
+    switchPart(style, partState(style) == 0 ? 1 : 0, x);
+    return;
+  }
   if (style->state == 0) {
     insertStyle(style, x);
     style->state = 1;
@@ -337,11 +343,41 @@ void Raster::toggle(PaintStyle* style, int32_t x) {
 
 void Raster::wind(PaintStyle* style, int direction, int32_t x) {
   if (!style) return;
+  if (style->maskOwner) {
+    switchPart(style, partState(style) + direction, x);
+    return;
+  }
   int32_t before = style->state;
   int32_t after = before + direction;
   if (before == 0) insertStyle(style, x);
   else if (after == 0) removeStyle(style, x);
   style->state = after;
+}
+
+// Parts never join the active list, so nothing clears them between
+// sub-scanlines: a state set on an earlier one counts as off.
+int32_t Raster::partState(const PaintStyle* part) const {
+  return part->partRow == currentY_ ? part->state : 0;
+}
+
+// Only a part that goes on or off changes its mask's count, and only the
+// first part on and the last part off switch the mask itself.
+void Raster::switchPart(PaintStyle* part, int32_t state, int32_t x) {
+  const bool wasOn = partState(part) != 0;
+  part->state = int8_t(state);
+  part->partRow = currentY_;
+  const bool isOn = part->state != 0;
+  if (wasOn == isOn) return;
+  PaintStyle* mask = part->maskOwner;
+  if (isOn) {
+    if (mask->partsOn++ == 0) {
+      insertStyle(mask, x);
+      mask->state = 1;
+    }
+  } else if (mask->partsOn > 0 && --mask->partsOn == 0) {
+    removeStyle(mask, x);
+    mask->state = 0;
+  }
 }
 
 // In key order after every style whose key is at least its own.
@@ -378,6 +414,7 @@ void Raster::clearActiveStyles() {
   while (styleHead_) {
     PaintStyle* next = styleHead_->activeNext;
     styleHead_->state = 0;
+    styleHead_->partsOn = 0;
     styleHead_->activeNext = nullptr;
     styleHead_ = next;
   }

@@ -67,6 +67,8 @@ class Raster {
   // Active styles
   void toggle(PaintStyle* style, int32_t x);
   void wind(PaintStyle* style, int direction, int32_t x);
+  int32_t partState(const PaintStyle* part) const;
+  void switchPart(PaintStyle* part, int32_t state, int32_t x);
   void insertStyle(PaintStyle* style, int32_t x);
   void removeStyle(PaintStyle* style, int32_t x);
   void clearActiveStyles();

@@ -282,7 +282,7 @@ bool ShapeDecoder::decodeStyleArrays() {
       if (morph_) value = lerpColor(color, in.readColor(true), t());
       setColor(*s, value);
     }
-    if (params_.maskStyle) b_.fills_[i] = params_.maskStyle;
+    if (params_.maskStyle) makeMaskPart(*s, params_.maskStyle);
   }
 
   uint32_t lineCount = readCount();
@@ -351,7 +351,12 @@ bool ShapeDecoder::decode() {
     end_.cursor.readUBits(4);
   }
   if (glyphFill_) {
-    b_.fills_.assign({nullptr, params_.maskStyle ? params_.maskStyle : glyphFill_});
+    PaintStyle* fill = glyphFill_;
+    if (params_.maskStyle) {
+      if (!(fill = newStyle(1))) return false;
+      makeMaskPart(*fill, params_.maskStyle);
+    }
+    b_.fills_.assign({nullptr, fill});
     b_.lines_.assign(1, nullptr);
     b_.lineWidths_.assign(1, -1);
   } else if (!decodeStyleArrays()) {

@@ -29,7 +29,8 @@ struct ShapeBuildParams {
   ColorTransform colorTransform;
   int movieVersion = 7;  // of the movie that defined the shape
   bool noStrokes = false;  // geometry for hit testing
-  // The instance is a mask: every fill becomes this style and lines go.
+  // The instance is part of this mask: every fill becomes a part of it
+  // and lines go.
   PaintStyle* maskStyle = nullptr;
   Rect deviceBounds;  // sub-pixels; beyond +-32000 the edges are clipped
   Fixed ratio = 0;    // morphs: 0 .. 65535 from start to end
@@ -60,8 +61,8 @@ class ShapeBuilder {
   bool buildMorph(const ShapeSource& source, const ShapeBuildParams& params, InstanceGeometry& out);
 
   // A font glyph: records alone (the two index widths, then records up to
-  // the end record) at `source.position`, filled with `fill` (or the mask
-  // style) under the non-zero rule, never stroked. Its edges are added to
+  // the end record) at `source.position`, filled with `fill` (or a new part
+  // of the mask) under the non-zero rule, never stroked. Its edges are added to
   // `out`, which is not released first: one text instance collects all its
   // glyphs. `fill` stays the caller's; it is not put in `out.styles`.
   bool appendGlyph(const ShapeSource& source, const ShapeBuildParams& params, PaintStyle* fill,

@@ -325,10 +325,12 @@ void StageRenderer::insertContent(Traversal& t, Instance& instance, const Matrix
   if (!data) return;
   instance.drawn = true;
   if (mask) {
-    // The mask style is not in the instance's style list; it still needs
-    // its clip link and a place among the active styles.
-    mask->listNext = nullptr;
+    // The instance's styles are parts of the mask; the mask style itself is
+    // in no instance's list, yet it needs its clip link and a place among
+    // the active styles, so it goes in at their head for this insertion.
+    mask->listNext = data->geometry.styles;
     raster_.insertObject(data->geometry.edges, mask, clip);
+    mask->listNext = nullptr;
   } else {
     raster_.insertObject(data->geometry.edges, data->geometry.styles, clip);
   }
@@ -392,6 +394,7 @@ PaintStyle* StageRenderer::maskStyleOf(Instance& instance) {
   s.transparent = true;
   s.orderKey = 0;
   s.state = 0;
+  s.partsOn = 0;
   return &s;
 }
 

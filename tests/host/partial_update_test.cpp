@@ -268,5 +268,37 @@ TEST(PartialUpdateTest, ScriptMaskClipsItsInstanceAndIsNotDrawn) {
   EXPECT_EQ(partial.pixel(180, 80), green);
 }
 
+// A mask whose parts overlap (two instances in a mask sprite, or two fills
+// of one mask shape) shows its content wherever any part covers, the
+// overlap included, at every quality.
+TEST(PartialUpdateTest, MaskPartsThatOverlapShowTheirUnion) {
+  Bytes bytes = fixtureBytes("masks.qmv");
+  const PaintColor white{255, 255, 255, 255}, magenta{255, 0, 255, 255},
+      orange{0, 128, 255, 255};
+  struct Probe {
+    int x, y;
+    PaintColor color;
+  };
+  const Probe probes[] = {
+      // The sprite's squares, 20..60 x 110..150 and 50..90 x 115..145.
+      {55, 130, magenta}, {50, 115, magenta}, {59, 144, magenta}, {20, 110, magenta},
+      {49, 112, magenta}, {60, 130, magenta}, {89, 144, magenta},
+      {19, 130, white}, {90, 130, white}, {70, 112, white}, {55, 150, white}, {15, 107, white},
+      // The shape's fills, 120..160 x 110..150 and 140..180 x 120..140.
+      {150, 130, orange}, {140, 120, orange}, {159, 139, orange}, {160, 130, orange},
+      {179, 139, orange}, {120, 110, orange},
+      {119, 130, white}, {180, 130, white}, {170, 119, white}, {170, 140, white}, {115, 107, white},
+  };
+  for (uint8_t mode : {QualityState::Low, QualityState::Medium, QualityState::High}) {
+    HeadlessRig rig(bytes);
+    ASSERT_TRUE(rig.player.started());
+    rig.player.quality().set(mode, false, false);
+    rig.nextFrame();
+    for (const Probe& p : probes) {
+      EXPECT_EQ(rig.pixel(p.x, p.y), p.color) << int(mode) << " at " << p.x << "," << p.y;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lumora

@@ -185,6 +185,50 @@ TEST(RasterTest, MaskedStyleShowsOnlyWhereItsMaskIsOn) {
   EXPECT_EQ(scene.at(6, 1), rgba(255, 255, 255));
 }
 
+// A mask is the union of its parts, whether the parts overlap in one object
+// (two fills of one shape) or in two (two instances inside the mask); a part
+// that meets another along an edge leaves no seam.
+TEST(RasterTest, MaskShowsWhereverAnyOfItsPartsCovers) {
+  for (uint8_t quality : kQualities) {
+    for (bool oneObject : {false, true}) {
+      TestScene scene(quality, 16, 2);
+      PaintStyle* mask = scene.solid(0, 0, 0);
+      mask->kind = PaintKind::Mask;
+      mask->transparent = true;
+      PaintStyle* parts[3] = {scene.solid(0, 0, 0), scene.solid(0, 0, 0), scene.solid(0, 0, 0)};
+      for (PaintStyle* p : parts) makeMaskPart(*p, mask);
+      // Parts at 1..6 and 4..9 overlap; 9..12 meets the second along x = 9.
+      const int spans[3][2] = {{1, 6}, {4, 9}, {9, 12}};
+      std::vector<test::TestObject*> maskObjects;
+      if (oneObject) {
+        test::TestObject& o = scene.object({parts[0], parts[1], parts[2]});
+        for (int i = 0; i < 3; ++i) {
+          EdgeSink s = scene.sink(o, parts[i]);
+          scene.rect(s, spans[i][0], 0, spans[i][1], 2);
+        }
+        maskObjects.push_back(&o);
+      } else {
+        for (int i = 0; i < 3; ++i) maskObjects.push_back(&scene.rectObject(parts[i], spans[i][0], 0, spans[i][1], 2));
+      }
+      test::TestObject& masked = scene.rectObject(scene.solid(255, 0, 0), 0, 0, 16, 2);
+      scene.raster.beginUpdate(scene.frame.get(), 0, 0, 16, 2);
+      scene.raster.insertBackground(PaintColor{255, 255, 255, 255});
+      for (test::TestObject* o : maskObjects) {
+        mask->listNext = o->styles;
+        scene.raster.insertObject(o->edges, mask, clipChainEnd());
+      }
+      mask->listNext = nullptr;
+      scene.raster.insertObject(masked.edges, masked.styles, mask);
+      scene.raster.paint();
+      for (int x = 0; x < 16; ++x) {
+        bool inside = x >= 1 && x < 12;
+        EXPECT_EQ(scene.at(x, 1), inside ? rgba(255, 0, 0) : rgba(255, 255, 255))
+            << int(quality) << " " << oneObject << " x=" << x;
+      }
+    }
+  }
+}
+
 // A circle of eight quadratic curves; its painted coverage is its area.
 void addCircle(EdgeSink& s, double cx, double cy, double r) {
   const double kPi = 3.14159265358979;

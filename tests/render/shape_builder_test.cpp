@@ -335,7 +335,12 @@ TEST_F(ShapeTest, MaskInstancesFillWithTheMaskStyleAndDropLines) {
   params.maskStyle = &mask;
   ASSERT_TRUE(builder.buildShape(b.source, params, geometry));
   ASSERT_EQ(edges().size(), 2u);
-  for (RasterEdge* e : edges()) EXPECT_EQ(e->fill0, &mask);
+  for (RasterEdge* e : edges()) {
+    ASSERT_NE(e->fill0, nullptr);
+    EXPECT_EQ(e->fill0->maskOwner, &mask);
+    EXPECT_EQ(e->fill0->kind, PaintKind::Mask);
+    EXPECT_TRUE(e->fill0->transparent);
+  }
 }
 
 TEST_F(ShapeTest, TruncatedBodyFailsWithoutReadingPastIt) {
@@ -407,12 +412,16 @@ TEST_F(ShapeTest, GlyphsCollectInOneListAndStopAtNewStyles) {
   EXPECT_EQ(edges().size(), 2 * one);
   EXPECT_FALSE(builder.appendGlyph(b.source, params, nullptr, geometry));
 
-  // A mask instance's glyphs fill with its mask style.
+  // A mask instance's glyphs fill with a part of its mask style.
   PaintStyle mask;
   params.maskStyle = &mask;
   builder.release(geometry);
   ASSERT_TRUE(builder.appendGlyph(b.source, params, &ink, geometry));
-  for (RasterEdge* e : edges()) EXPECT_EQ(e->fill0, &mask);
+  for (RasterEdge* e : edges()) {
+    ASSERT_NE(e->fill0, nullptr);
+    EXPECT_EQ(e->fill0->maskOwner, &mask);
+    EXPECT_EQ(e->fill0->kind, PaintKind::Mask);
+  }
   params.maskStyle = nullptr;
 
   // Glyphs have no style arrays, so a new-styles record ends them.
