@@ -49,10 +49,17 @@ void PlayerInstanceSetup::setUp(Instance& instance, const PlaceRecord& record, b
       break;
     }
     case CharacterKind::LevelRoot:
-      // The level's movie is the timeline of its root.
+    case CharacterKind::LoadedMovie:
+      // A level's movie, or a movie loaded into a clip, is the timeline of
+      // its root; a loaded movie keeps the clip actions of the clip it
+      // replaced.
       if (record.timeline) {
         instance.timeline = record.timeline;
         record.timeline->root = &instance;
+        record.timeline->depth = instance.depth;
+        if (kind == CharacterKind::LoadedMovie && record.clipActions) {
+          record.timeline->clipActions.push_back({record.clipActions, record.clipActionsLength});
+        }
       }
       break;
     default:

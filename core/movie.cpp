@@ -74,6 +74,7 @@ void Movie::reset() {
   importUrl = nullptr;
   importListPosition = 0;
   importWaiting = false;
+  initActionsSupplied = false;
   scanStopped_ = false;
 }
 

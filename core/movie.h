@@ -79,7 +79,8 @@ class Movie : public Timeline {
   MovieSettings settings;
   MovieHost* host;
   ControlTagHandler* controlHandler;
-  int32_t level = 0;
+  int32_t level = 0;  // -1 for movies that are not levels
+  std::string url;    // where the movie came from, absolute; "" when unknown
 
   // Loading state.
   uint8_t* buffer = nullptr;
@@ -121,6 +122,7 @@ class Movie : public Timeline {
   int32_t importListPosition = 0;
   bool importWaiting = false;
   bool isImportSource = false;
+  bool initActionsSupplied = false;  // its init actions went to an importer
   bool loadedAsRawData = false;
 
  private:

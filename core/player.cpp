@@ -21,6 +21,7 @@ Player::Player(HostOperations* host, PlayerSettings settings)
       controlTags_(*this),
       instanceSetup_(*this),
       input_(*this),
+      loader_(*this),
       services_(&gNoServices),
       scriptStandIn_(std::make_unique<ScriptBindingStandIn>()) {
   scripts_ = scriptStandIn_.get();
@@ -32,6 +33,8 @@ Player::Player(HostOperations* host, PlayerSettings settings)
 
 Player::~Player() {
   displayList_.clear();
+  loader_.clear();
+  for (auto& movie : retiredLevels_) displayList_.unregisterTimeline(*movie);
   for (auto& movie : levels_) displayList_.unregisterTimeline(*movie);
   displayList_.setLifecycle(nullptr);
 }
@@ -57,6 +60,40 @@ Movie* Player::findLevel(int32_t level) const {
     if (movie->level == level) return movie.get();
   }
   return nullptr;
+}
+
+Movie* Player::findLevelByUrl(const std::string& url) const {
+  for (const auto& movie : levels_) {
+    if (!url.empty() && movie->url == url) return movie.get();
+  }
+  return nullptr;
+}
+
+// The level's instances go with their unload events; the movie is kept
+// aside, since import proxies elsewhere may refer to its characters.
+void Player::unloadLevel(int32_t level) {
+  if (level == 0) {
+    close();
+    return;
+  }
+  for (size_t i = 1; i < levels_.size(); ++i) {
+    Movie& movie = *levels_[i];
+    if (movie.level != level) continue;
+    if (Instance* root = movie.root) {
+      for (Instance* child = root->firstChild; child;) {
+        Instance* next = child->next;
+        if (child->depth >= 0) displayList_.remove(*root, child->depth);
+        child = next;
+      }
+      displayList_.removeSilently(*root);
+    }
+    displayList_.queues().cancelAll(&movie);
+    displayList_.unregisterTimeline(movie);
+    movie.unloaded = true;
+    retiredLevels_.push_back(std::move(levels_[i]));
+    levels_.erase(levels_.begin() + std::ptrdiff_t(i));
+    return;
+  }
 }
 
 Movie* Player::openLevel(int32_t level, bool keepExisting, bool internal) {
@@ -92,6 +129,7 @@ int Player::effectiveVersion() { return level0().version; }
 
 Instance* Player::ensureLevelRoot(Movie& movie) {
   if (movie.root) return movie.root;
+  if (movie.level < 0) return nullptr;  // a clip's movie has its clip as root
   Character* character = movie.dictionary.findOwn(kLevelRootId);
   if (!character) {
     character = movie.dictionary.create(&movie, kLevelRootId);
@@ -290,7 +328,14 @@ Matrix Player::viewMatrix() {
   return computeViewMatrix(level0().frameRect, window, 1, 0);
 }
 
-void Player::processRequests() { services_->processUrlRequests(); }
+void Player::processRequests() {
+  loader_.processRequests();
+  services_->processUrlRequests();
+}
+
+void Player::beginImport(Movie& movie, const char* url, int32_t listPosition) {
+  loader_.beginImport(movie, url, listPosition);
+}
 
 void Player::quit() {
   host_->hostCommand("quit", "");
@@ -310,6 +355,9 @@ void Player::close() {
   displayList_.clear();
   for (size_t i = 1; i < levels_.size(); ++i) displayList_.unregisterTimeline(*levels_[i]);
   levels_.resize(1);
+  loader_.clear();
+  for (auto& movie : retiredLevels_) displayList_.unregisterTimeline(*movie);
+  retiredLevels_.clear();
   level0().reset();
   resetPlayState(level0());
   started_ = false;

@@ -20,6 +20,7 @@
 #include "core/instance_setup.h"
 #include "core/interval_timers.h"
 #include "core/movie.h"
+#include "core/movie_loader.h"
 #include "core/player_input.h"
 #include "core/player_services.h"
 #include "core/quality.h"
@@ -51,6 +52,13 @@ class Player : public MovieHost {
   Movie* openLevel(int32_t level, bool keepExisting = false, bool internal = false);
   Movie& level0() { return *levels_.front(); }
   Movie* findLevel(int32_t level) const;
+  Movie* findLevelByUrl(const std::string& url) const;
+  // Unlinks a level other than 0; its movie stays until the player closes.
+  void unloadLevel(int32_t level);
+  // Joins a movie that is not in the level list (a clip's or an import
+  // source) to the player; `level` -1.
+  void adoptMovie(Movie& movie, int32_t level) { attachMovie(movie, level); }
+  MovieLoader& loader() { return loader_; }
 
   // Bytes for a movie, then its start check.
   void pushData(Movie& movie, const uint8_t* bytes, size_t count);
@@ -123,6 +131,7 @@ class Player : public MovieHost {
   void startPlayer(Movie& movie) override;
   void fireClipEvent(Movie& movie, uint32_t event) override;
   void setBackground(Movie& movie, Rgba color, int priority) override;
+  void beginImport(Movie& movie, const char* url, int32_t listPosition) override;
   void scriptLimitsRead(Movie& movie) override;
 
  private:
@@ -141,6 +150,8 @@ class Player : public MovieHost {
   PlayerInstanceSetup instanceSetup_;
   PlayerInput input_;
   std::vector<std::unique_ptr<Movie>> levels_;  // level 0 first, then by creation
+  std::vector<std::unique_ptr<Movie>> retiredLevels_;
+  MovieLoader loader_;
   PlayerServices* services_;
   ScriptBinding* scripts_;
   std::unique_ptr<ScriptBindingStandIn> scriptStandIn_;

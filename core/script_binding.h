@@ -5,6 +5,7 @@
 // dropped for want of an owner) and drains queued lists without running
 // them.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/action_queues.h"
@@ -22,6 +23,9 @@ class ScriptBinding : public ActionRunner {
   // The instance is going away; its object may still be referenced by
   // scripts, which the engine's collection handles.
   virtual void releaseInstanceObject(Instance& instance) = 0;
+  // The clip a target path names, relative to `base` (a level root or a
+  // clip); null when it names none.
+  virtual Instance* findTarget(Instance& base, const std::string& path) { return nullptr; }
   // A T_SCRIPT_LIMITS tag was read: the recursion depth and the time-out.
   virtual void setScriptLimits(int recursion, int32_t timeoutMs) {}
 };

@@ -1,5 +1,6 @@
 #include "script/player_scripts.h"
 
+#include "core/character.h"
 #include "core/clip_events.h"
 #include "core/player.h"
 #include "core/timeline_control.h"
@@ -204,5 +205,35 @@ void PlayerScripts::afterRun(bool reentrant) {
 void PlayerScripts::markRoots(GcMarker& marker) {
   for (InstanceClip* clip : clips_) marker.mark(clip->scriptObject());
 }
+
+// The loader and the drag live in the player; scripts only ask for them.
+Instance* PlayerScripts::findTarget(Instance& base, const std::string& path) {
+  InstanceClip* clip = dynamic_cast<InstanceClip*>(resolveTarget(InstanceClip::of(&base), path));
+  return clip ? &clip->instance() : nullptr;
+}
+
+void PlayerScripts::getUrl(const UrlRequest& request) {
+  LoadRequest load;
+  load.url = std::string(request.url);
+  load.target = std::string(request.target);
+  load.method = request.flags & 0x3;
+  load.variablesOnly = (request.flags & 0x80) != 0;
+  InstanceClip* clip = dynamic_cast<InstanceClip*>(request.clip);
+  if (clip && clip->instance().character) load.from = clip->instance().character->movie;
+  if (clip && clip->instance().timeline && clip->instance().timeline->movie) {
+    load.from = clip->instance().timeline->movie;
+  }
+  player_.loader().queueRequest(std::move(load));
+}
+
+// Constraint corners come in pixels of the clip's parent.
+void PlayerScripts::startDrag(const DragRequest& request) {
+  InstanceClip* clip = dynamic_cast<InstanceClip*>(request.clip);
+  if (!clip) return;
+  Rect bounds{request.x1 * 20, request.x2 * 20, request.y1 * 20, request.y2 * 20};
+  player_.input().startDrag(clip->instance(), request.lockCenter, request.constrained, bounds);
+}
+
+void PlayerScripts::endDrag() { player_.input().stopDrag(); }
 
 }  // namespace lumora

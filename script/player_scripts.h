@@ -41,6 +41,7 @@ class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRo
   // ScriptBinding
   InstanceObject* createInstanceObject(Instance& instance) override;
   void releaseInstanceObject(Instance& instance) override;
+  Instance* findTarget(Instance& base, const std::string& path) override;
   void run(const ActionEntry& entry) override;
   int runQueues(ActionQueues& queues) override;
   void setScriptLimits(int recursion, int32_t timeoutMs) override;
@@ -53,6 +54,9 @@ class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRo
   bool frameActions(MovieClip* base, std::string_view frame, MovieClip*& clip,
                     std::vector<std::span<const uint8_t>>& lists) override;
   void afterRun(bool reentrant) override;
+  void getUrl(const UrlRequest& request) override;
+  void startDrag(const DragRequest& request) override;
+  void endDrag() override;
 
   // GcRoots: the objects of every clip on the display list.
   void markRoots(GcMarker& marker) override;

@@ -12,6 +12,7 @@
 #include "host/headless/headless_services.h"
 #include "script/player_scripts.h"
 #include "host/headless/input_script.h"
+#include "net/local_file_fetcher.h"
 #include "render/png_writer.h"
 
 namespace lumora {
@@ -103,7 +104,14 @@ int playMovieBytes(const CommandLine& line, const uint8_t* data, size_t size,
   if (!line.inputFile.empty() && !readInputScript(line.inputFile, events, reason)) return kExitUsage;
   InputScript input(std::move(events));
   if (!line.quality.empty()) player.quality().setByName(line.quality.c_str());
+  // Movies load further movies from beside the first one.
+  LocalFileFetcher fetcher;
+  player.loader().setFetcher(&fetcher);
   Movie& movie = player.level0();
+  if (!line.movie.empty()) {
+    std::error_code error;
+    movie.url = LocalFileFetcher::fileUrl(std::filesystem::absolute(line.movie, error).string());
+  }
   for (size_t at = 0; at < size && !player.quitRequested(); at += kLoadBlock) {
     size_t n = size - at < kLoadBlock ? size - at : kLoadBlock;
     player.pushData(movie, data + at, n);
