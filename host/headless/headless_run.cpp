@@ -158,6 +158,8 @@ int playMovieBytes(const CommandLine& line, const uint8_t* data, size_t size,
     host.advanceClock();
     player.tick(true);
     if (player.quitDone()) return player.quitReason().empty() ? kExitDone : corrupt();
+    // A script replaced level 0 by a movie that never arrived: nothing plays.
+    if (!player.started()) return kExitDone;
     if (player.framesAdvancedLastTick() == 0) continue;
     if (!output(shown)) return kExitUsage;
     input.deliver(player, shown);
