@@ -18,6 +18,10 @@ namespace lumora {
 ScriptValue concatenateStrings(ScriptRuntime& rt, const ScriptValue& a, const ScriptValue& b) {
   ScriptStringRef sa = toScriptString(rt, a);
   ScriptStringRef sb = toScriptString(rt, b);
+  if (sa->length() + sb->length() > rt.limits().maxStringUnits) {
+    rt.setAbort();
+    return ScriptValue();
+  }
   const int version = rt.version();
   // Two Unicode strings joined in Unicode code keep their units as they are:
   // the same units that re-reading the joined UTF-8 bytes would give.

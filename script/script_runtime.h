@@ -25,6 +25,9 @@ struct ScriptLimits {
   int prototypeSteps = 256;   // longer chains stop all scripts
   int accessorNesting = 64;   // version-7 getter, setter and watcher recursion
   int enumerationObjects = 257;
+  // A script that keeps doubling a string would exhaust memory long before
+  // the time check comes round; a longer result stops all scripts instead.
+  size_t maxStringUnits = size_t(64) << 20;
 };
 
 // One call of a function that the interpreter has to run: byte code, with

@@ -63,6 +63,38 @@ TEST(InterpreterLimits, RecursionLimitStopsAllScripts) {
   EXPECT_EQ(env.run("push \"again\"\ntrace"), "again");
 }
 
+// Doubling a string without end must not exhaust memory before the time
+// check: past the length ceiling every script stops, as for deep recursion.
+TEST(InterpreterLimits, RunawayStringGrowthStopsAllScripts) {
+  Interp env;
+  env.rt.limits().maxStringUnits = 1 << 16;
+  ListQueue queue;
+  // The queue holds views of the code, so the code must outlive the run.
+  std::vector<uint8_t> doubling = assemble(R"(push "s", "ab"
+set_variable
+again: push "s", "s"
+get_variable
+push "s"
+get_variable
+string_add
+set_variable
+push "s"
+get_variable
+string_length
+trace
+jump again)");
+  std::vector<uint8_t> second = assemble("push \"second\"\ntrace");
+  queue.add(doubling);
+  queue.add(second);
+  env.interp.run(queue);
+  EXPECT_TRUE(queue.discarded);
+  // Lengths 4, 8, ... 65536 are traced; the next doubling stops everything.
+  ASSERT_EQ(env.host.lines.size(), 15u);
+  EXPECT_EQ(env.host.lines.back(), "65536");
+  EXPECT_FALSE(env.rt.aborted());
+  EXPECT_EQ(env.run("push \"again\"\ntrace"), "again");
+}
+
 TEST(InterpreterLimits, ScriptLimitsTagSetsTheRecursionDepth) {
   Interp env;
   env.interp.setScriptLimits(10, 15);
