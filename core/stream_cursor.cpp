@@ -27,37 +27,6 @@ int32_t StreamCursor::readSBits(int n) {
   return static_cast<int32_t>(value);
 }
 
-uint8_t StreamCursor::readU8() {
-  if (!has(1)) {
-    error = true;
-    return 0;
-  }
-  return data[position++];
-}
-
-uint16_t StreamCursor::readU16() {
-  if (!has(2)) {
-    error = true;
-    position = position >= 0 && position < end() ? end() : position;
-    return 0;
-  }
-  const uint8_t* p = data + position;
-  position += 2;
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-
-uint32_t StreamCursor::readU32() {
-  if (!has(4)) {
-    error = true;
-    position = position >= 0 && position < end() ? end() : position;
-    return 0;
-  }
-  const uint8_t* p = data + position;
-  position += 4;
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
 uint16_t StreamCursor::readU16Bounded() {
   if (!has(2)) return 0;
   return readU16();

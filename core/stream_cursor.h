@@ -52,9 +52,34 @@ struct StreamCursor {
   Fixed readFixedBits(int n) { return readSBits(n); }
 
   // Byte-aligned reads at the position.
-  uint8_t readU8();
-  uint16_t readU16();
-  uint32_t readU32();
+  uint8_t readU8() {
+    if (!has(1)) {
+      error = true;
+      return 0;
+    }
+    return data[position++];
+  }
+  uint16_t readU16() {
+    if (!has(2)) {
+      error = true;
+      position = position >= 0 && position < end() ? end() : position;
+      return 0;
+    }
+    const uint8_t* p = data + position;
+    position += 2;
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+  }
+  uint32_t readU32() {
+    if (!has(4)) {
+      error = true;
+      position = position >= 0 && position < end() ? end() : position;
+      return 0;
+    }
+    const uint8_t* p = data + position;
+    position += 4;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+  }
   int16_t readS16() { return static_cast<int16_t>(readU16()); }
   // Returns 0, without the error flag, when the two bytes would cross the limit.
   uint16_t readU16Bounded();

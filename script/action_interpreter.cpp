@@ -48,16 +48,6 @@ void ActionInterpreter::setScriptLimits(uint16_t recursion, uint16_t timeoutSeco
   limits_.timeLimitMs = int32_t(timeoutSeconds) * 1000;
 }
 
-bool ActionInterpreter::push(ScriptValue value) {
-  if (rt_.aborted()) return false;
-  return stack_.push(std::move(value));
-}
-
-ScriptValue* ActionInterpreter::registerSlot(ActionContext& cx, size_t index) {
-  if (cx.registerBased) return index < cx.registers.size() ? &cx.registers[index] : nullptr;
-  return index < kScratchRegisters ? &scratch_[index] : nullptr;
-}
-
 bool ActionInterpreter::mayCall() {
   const int recursion = std::min(limits_.recursion, limits_.callDepthCeiling);
   if (depth_ >= recursion || nesting_ >= recursion || nesting_ >= limits_.nesting) {
@@ -294,7 +284,7 @@ void ActionInterpreter::execute(ActionContext& cx) {
       --cx.skipCount;
     } else if (OpcodeHandler handler = handlers_[record.code]) {
       applyCodeVersion(cx);
-      OpcodeStep step(*this, cx, record, cx.currentTarget());
+      OpcodeStep step(*this, rt_, stack_, cx, record, cx.currentTarget());
       handler(step);
       next = step.next;
     }

@@ -88,13 +88,16 @@ class ActionInterpreter final : public BytecodeRunner {
 
   // ---- state shared with the opcode handlers ----
   ValueStack& stack() { return stack_; }
-  bool push(ScriptValue value);
+  bool push(ScriptValue value) { return !rt_.aborted() && stack_.push(std::move(value)); }
   Completion completion() const { return completion_; }
   void setCompletion(Completion c) { completion_ = c; }
   std::vector<ScriptValue>& pendingExceptions() { return pendingExceptions_; }
   // Register `index` of the running code: the call's own registers in a
   // register-based function, else the scratch registers. Null when out of range.
-  ScriptValue* registerSlot(ActionContext& cx, size_t index);
+  ScriptValue* registerSlot(ActionContext& cx, size_t index) {
+    if (cx.registerBased) return index < cx.registers.size() ? &cx.registers[index] : nullptr;
+    return index < kScratchRegisters ? &scratch_[index] : nullptr;
+  }
   // The context executing now (null outside a run).
   ActionContext* current() { return top_; }
   int depth() const { return depth_; }

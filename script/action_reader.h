@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/stream_cursor.h"
+#include "script/opcode_table.h"
 
 namespace lumora {
 
@@ -33,7 +34,20 @@ enum class ActionStep : uint8_t {
 // Reads the record starting at `offset`. On Record and on End by an A_END
 // byte, `record` describes it; on Truncated, `record.offset` is set and the
 // rest describes as much as could be read.
-ActionStep readActionRecord(const uint8_t* data, size_t size, size_t offset, ActionRecord& record);
+inline ActionStep readActionRecord(const uint8_t* data, size_t size, size_t offset, ActionRecord& record) {
+  record = ActionRecord{};
+  record.offset = offset;
+  record.payloadOffset = offset + 1;
+  if (offset >= size) return ActionStep::End;
+  record.code = data[offset];
+  if (record.code == A_END) return ActionStep::End;
+  if (record.code < kLongActionCode) return ActionStep::Record;
+  if (size - offset < 3) return ActionStep::Truncated;
+  record.payloadOffset = offset + 3;
+  record.payloadSize = data[offset + 1] | data[offset + 2] << 8;
+  if (record.payloadSize > size - record.payloadOffset) return ActionStep::Truncated;
+  return ActionStep::Record;
+}
 
 // Walks a list record by record; the interpreter moves it with seek() on
 // branches.

@@ -29,9 +29,12 @@
 //      when more work would follow.
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
+#include "script/action_context.h"
 #include "script/action_reader.h"
 #include "script/script_object.h"
+#include "script/script_runtime.h"
 #include "script/value_stack.h"
 #include "script/variables.h"
 
@@ -40,11 +43,12 @@ namespace lumora {
 class ActionInterpreter;
 class ScriptRuntime;
 class MovieClip;
-struct ActionContext;
 
 class OpcodeStep {
  public:
-  OpcodeStep(ActionInterpreter& interp, ActionContext& cx, const ActionRecord& record, MovieClip* target);
+  OpcodeStep(ActionInterpreter& interp, ScriptRuntime& rt, ValueStack& stack, ActionContext& cx,
+             const ActionRecord& record, MovieClip* target)
+      : rt(rt), interp(interp), cx(cx), record(record), target(target), next(record.end()), stack_(stack) {}
 
   ScriptRuntime& rt;
   ActionInterpreter& interp;
@@ -53,11 +57,13 @@ class OpcodeStep {
   MovieClip* target;  // the current target clip; null for none
   size_t next;        // where execution continues
 
-  ValueStack& stack();
-  ScriptValue pop();
+  ValueStack& stack() { return stack_; }
+  ScriptValue pop() { return stack_.pop(); }
   // Fails (drops the value) while the abort flag is set.
-  void push(ScriptValue value);
-  PayloadCursor payload() const;
+  void push(ScriptValue value) {
+    if (!rt.aborted()) stack_.push(std::move(value));
+  }
+  PayloadCursor payload() const { return PayloadCursor(cx.code.data(), record); }
   bool belowFive() const;
   // Continues at the end of the record plus `offset`; a target before the
   // start of the list ends the list.
@@ -68,6 +74,9 @@ class OpcodeStep {
   void pushComparison(LessResult result);
   // Where unqualified names are looked up.
   NameScope nameScope() const;
+
+ private:
+  ValueStack& stack_;
 };
 
 using OpcodeHandler = void (*)(OpcodeStep& step);

@@ -5,17 +5,6 @@
 
 namespace lumora {
 
-OpcodeStep::OpcodeStep(ActionInterpreter& interp, ActionContext& cx, const ActionRecord& record, MovieClip* target)
-    : rt(interp.runtime()), interp(interp), cx(cx), record(record), target(target), next(record.end()) {}
-
-ValueStack& OpcodeStep::stack() { return interp.stack(); }
-
-ScriptValue OpcodeStep::pop() { return interp.stack().pop(); }
-
-void OpcodeStep::push(ScriptValue value) { interp.push(std::move(value)); }
-
-PayloadCursor OpcodeStep::payload() const { return PayloadCursor(cx.code.data(), record); }
-
 bool OpcodeStep::belowFive() const { return cx.belowFive; }
 
 void OpcodeStep::branch(int32_t offset) {
