@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/ascii_text.h"
 #include "core/character.h"
 #include "core/clip_events.h"
 #include "core/instance.h"
@@ -16,18 +17,6 @@
 namespace lumora {
 
 namespace {
-
-bool startsWithIgnoringCase(const std::string& text, const char* prefix) {
-  const size_t n = std::strlen(prefix);
-  if (text.size() < n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    char a = text[i], b = prefix[i];
-    if (a >= 'A' && a <= 'Z') a = char(a - 'A' + 'a');
-    if (b >= 'A' && b <= 'Z') b = char(b - 'A' + 'a');
-    if (a != b) return false;
-  }
-  return true;
-}
 
 constexpr size_t kImportNameLimit = 0x10000;
 

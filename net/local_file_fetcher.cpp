@@ -3,20 +3,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/ascii_text.h"
+
 namespace lumora {
 
 namespace {
-
-bool startsWithIgnoringCase(const std::string& text, const char* prefix) {
-  size_t i = 0;
-  for (; prefix[i]; ++i) {
-    if (i >= text.size()) return false;
-    char a = text[i], b = prefix[i];
-    if (a >= 'A' && a <= 'Z') a = char(a - 'A' + 'a');
-    if (a != b) return false;
-  }
-  return true;
-}
 
 // A scheme is letters before a ":" that comes before any "/", "?" or end.
 bool hasScheme(const std::string& url) {

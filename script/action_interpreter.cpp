@@ -14,22 +14,6 @@ ScriptHost::~ScriptHost() = default;
 
 namespace {
 
-// A source that hands over one list once.
-class SingleList final : public ListSource {
- public:
-  explicit SingleList(const QueuedList& list) : list_(list) {}
-  bool take(QueuedList& list) override {
-    if (taken_) return false;
-    taken_ = true;
-    list = list_;
-    return true;
-  }
-
- private:
-  QueuedList list_;
-  bool taken_ = false;
-};
-
 RefPtr<ClipHandle> handleOf(MovieClip* clip) { return clip ? RefPtr<ClipHandle>(clip->handle()) : RefPtr<ClipHandle>(); }
 
 }  // namespace
@@ -119,7 +103,7 @@ void ActionInterpreter::runList(std::span<const uint8_t> code, MovieClip* owner,
   list.code = code;
   list.owner = owner;
   list.version = version;
-  SingleList source(list);
+  SingleListSource source(list);
   run(source, reentrant);
 }
 

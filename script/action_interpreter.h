@@ -59,6 +59,22 @@ class ListSource {
   virtual void discardAll() {}
 };
 
+// A source that hands over one list once.
+class SingleListSource final : public ListSource {
+ public:
+  explicit SingleListSource(const QueuedList& list) : list_(list) {}
+  bool take(QueuedList& list) override {
+    if (taken_) return false;
+    taken_ = true;
+    list = list_;
+    return true;
+  }
+
+ private:
+  QueuedList list_;
+  bool taken_ = false;
+};
+
 class ActionInterpreter final : public BytecodeRunner {
  public:
   explicit ActionInterpreter(ScriptRuntime& rt, ScriptHost* host = nullptr);

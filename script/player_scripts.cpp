@@ -88,25 +88,9 @@ void PlayerScripts::releaseInstanceObject(Instance& instance) {
   instance.object = nullptr;
 }
 
-namespace {
-class OneEntry final : public ListSource {
- public:
-  explicit OneEntry(QueuedList list) : list_(list) {}
-  bool take(QueuedList& list) override {
-    if (taken_) return false;
-    taken_ = true;
-    list = list_;
-    return true;
-  }
-
- private:
-  QueuedList list_;
-  bool taken_ = false;
-};
-}  // namespace
 
 void PlayerScripts::run(const ActionEntry& entry) {
-  OneEntry source(queuedList(entry));
+  SingleListSource source(queuedList(entry));
   interp_.run(source);
 }
 
