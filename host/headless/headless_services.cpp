@@ -10,6 +10,10 @@ HeadlessServices::HeadlessServices(Player& player, const StageView& view, const 
   renderer_.setLimits(limits);
 }
 
+HeadlessServices::~HeadlessServices() {
+  if (&player_.services() == this) player_.setServices(nullptr);
+}
+
 // The frame buffer always holds the whole picture; an update renders only
 // what changed into it.
 void HeadlessServices::render(DisplayList& displayList, bool all) {

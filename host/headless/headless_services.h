@@ -12,6 +12,9 @@ class Player;
 class HeadlessServices : public PlayerServices {
  public:
   HeadlessServices(Player& player, const StageView& view, const StageRenderLimits& limits = {});
+  // A player that outlives its services falls back to none: it still calls
+  // them while it tears its instances down.
+  ~HeadlessServices() override;
   // Every update renders the whole view.
   void setFullRedraw(bool on) { renderer_.setFullRedraw(on); }
 
