@@ -342,14 +342,8 @@ InstanceRenderData* StageRenderer::geometryFor(Instance& instance, const Matrix&
   // Text, buttons, edit text, video and bitmaps placed as characters have
   // no renderer yet; sprites and level roots draw only their children.
   if (!drawsShape(c)) return nullptr;
-  InstanceRenderData* data = instance.renderData;
-  if (!data) {
-    data = new (std::nothrow) InstanceRenderData;
-    if (!data) return nullptr;
-    data->index = cached_.size();
-    cached_.push_back(&instance);
-    instance.renderData = data;
-  }
+  InstanceRenderData* data = renderDataOf(instance);
+  if (!data) return nullptr;
   if (data->built && data->builtMask == mask) return data;
   builder_.release(data->geometry);
 
@@ -379,16 +373,22 @@ InstanceRenderData* StageRenderer::geometryFor(Instance& instance, const Matrix&
   return data;
 }
 
+// The instance's render data, made and registered for release on first use.
+InstanceRenderData* StageRenderer::renderDataOf(Instance& instance) {
+  InstanceRenderData* data = instance.renderData;
+  if (data) return data;
+  data = new (std::nothrow) InstanceRenderData;
+  if (!data) return nullptr;
+  data->index = cached_.size();
+  cached_.push_back(&instance);
+  instance.renderData = data;
+  return data;
+}
+
 // The mask style of a layer mask lives in the mask instance's render data.
 PaintStyle* StageRenderer::maskStyleOf(Instance& instance) {
-  InstanceRenderData* data = instance.renderData;
-  if (!data) {
-    data = new (std::nothrow) InstanceRenderData;
-    if (!data) return nullptr;
-    data->index = cached_.size();
-    cached_.push_back(&instance);
-    instance.renderData = data;
-  }
+  InstanceRenderData* data = renderDataOf(instance);
+  if (!data) return nullptr;
   PaintStyle& s = data->ownMask;
   s.kind = PaintKind::Mask;
   s.transparent = true;

@@ -125,6 +125,7 @@ class StageRenderer : public InstanceRenderCache {
   // use; null when it has no content of its own.
   InstanceRenderData* geometryFor(Instance& instance, const Matrix& device,
                                   const ColorTransform& cx, PaintStyle* mask);
+  InstanceRenderData* renderDataOf(Instance& instance);
   PaintStyle* maskStyleOf(Instance& instance);
   void releaseGeometry(Instance& instance);
   void insertFocusFrame(const Rect& focus);
