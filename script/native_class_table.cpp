@@ -1,0 +1,83 @@
+#include "script/native_class_table.h"
+
+#include <algorithm>
+#include <array>
+
+#include "script/function_object.h"
+#include "script/object_natives.h"
+
+namespace lumora {
+namespace {
+
+struct NativeClassEntry {
+  int number;
+  NativeClassDispatcher dispatcher;
+};
+
+// One entry per native class, in ascending class order. A class whose
+// natives arrive with a later subsystem is listed with nativesNotBuilt so
+// that its registration by the bootstrap already gives function objects.
+constexpr std::array kNativeClasses{
+    NativeClassEntry{1, nativesNotBuilt},     // ASSetPropFlags
+    NativeClassEntry{2, nativesNotBuilt},     // constructor-call test
+    NativeClassEntry{3, nativesNotBuilt},     // conversions
+    NativeClassEntry{4, nativesNotBuilt},     // ASSetNative
+    NativeClassEntry{5, nativesNotBuilt},     // Mouse
+    NativeClassEntry{9, nativesNotBuilt},     // updateAfterEvent
+    NativeClassEntry{11, nativesNotBuilt},    // System.capabilities
+    NativeClassEntry{12, nativesNotBuilt},    // System.security
+    NativeClassEntry{100, nativesNotBuilt},   // global functions
+    NativeClassEntry{101, objectNatives},     // Object, Function, AsBroadcaster
+    NativeClassEntry{102, nativesNotBuilt},   // ASCII case conversion
+    NativeClassEntry{103, nativesNotBuilt},   // Date
+    NativeClassEntry{104, nativesNotBuilt},   // TextField
+    NativeClassEntry{105, nativesNotBuilt},   // Button
+    NativeClassEntry{106, nativesNotBuilt},   // Number
+    NativeClassEntry{107, nativesNotBuilt},   // Boolean
+    NativeClassEntry{110, nativesNotBuilt},   // TextFormat
+    NativeClassEntry{111, nativesNotBuilt},   // PrintJob
+    NativeClassEntry{112, nativesNotBuilt},   // MovieClipLoader
+    NativeClassEntry{113, nativesNotBuilt},   // TextField.StyleSheet
+    NativeClassEntry{200, nativesNotBuilt},   // Math
+    NativeClassEntry{250, nativesNotBuilt},   // setInterval, clearInterval
+    NativeClassEntry{251, nativesNotBuilt},   // String
+    NativeClassEntry{252, nativesNotBuilt},   // Array
+    NativeClassEntry{253, nativesNotBuilt},   // XMLNode, XML, LoadVars
+    NativeClassEntry{300, nativesNotBuilt},   // XML tokens to objects
+    NativeClassEntry{301, nativesNotBuilt},   // load, send, sendAndLoad, decode
+    NativeClassEntry{400, nativesNotBuilt},   // XMLSocket
+    NativeClassEntry{500, nativesNotBuilt},   // Sound
+    NativeClassEntry{600, nativesNotBuilt},   // Selection
+    NativeClassEntry{666, nativesNotBuilt},   // Stage
+    NativeClassEntry{667, nativesNotBuilt},   // Video
+    NativeClassEntry{700, nativesNotBuilt},   // Color
+    NativeClassEntry{800, nativesNotBuilt},   // Key
+    NativeClassEntry{900, nativesNotBuilt},   // MovieClip
+    NativeClassEntry{901, nativesNotBuilt},   // MovieClip drawing
+    NativeClassEntry{1066, nativesNotBuilt},  // System.setClipboard
+    NativeClassEntry{1067, nativesNotBuilt},  // TextSnapshot
+    NativeClassEntry{1999, nativesNotBuilt},  // Accessibility
+    NativeClassEntry{2100, nativesNotBuilt},  // NetConnection
+    NativeClassEntry{2101, nativesNotBuilt},  // NetStream
+    NativeClassEntry{2102, nativesNotBuilt},  // Camera
+    NativeClassEntry{2104, nativesNotBuilt},  // Microphone
+    NativeClassEntry{2106, nativesNotBuilt},  // SharedObject
+    NativeClassEntry{2107, nativesNotBuilt},  // System.showSettings, exactSettings
+    NativeClassEntry{2200, nativesNotBuilt},  // LocalConnection
+    NativeClassEntry{2201, nativesNotBuilt},  // System.Product
+    NativeClassEntry{2341, nativesNotBuilt},  // local text channel
+};
+static_assert(kNativeClasses.size() == 48);
+
+}  // namespace
+
+void nativesNotBuilt(NativeCallRecord& call) { call.result.clear(); }
+
+NativeClassDispatcher findNativeClass(int classNumber) {
+  auto it = std::lower_bound(kNativeClasses.begin(), kNativeClasses.end(), classNumber,
+                             [](const NativeClassEntry& e, int n) { return e.number < n; });
+  if (it == kNativeClasses.end() || it->number != classNumber) return nullptr;
+  return it->dispatcher;
+}
+
+}  // namespace lumora
