@@ -26,9 +26,10 @@ void ActionQueues::moveDeferredToFront() {
 bool ActionQueues::takeNext(ActionEntry& entry) {
   for (QueueKind kind : {QueueKind::Init, QueueKind::Construct, QueueKind::Frame}) {
     ActionList& list = lists_[int(kind)];
-    if (!list.empty()) {
-      entry = list.front();
-      list.pop_front();
+    for (auto it = list.begin(); it != list.end(); ++it) {
+      if (holdTest_ && holdTest_(*it)) continue;
+      entry = *it;
+      list.erase(it);
       return true;
     }
   }

@@ -12,6 +12,7 @@
 // directly.
 #include <cstdint>
 #include <deque>
+#include <functional>
 
 namespace lumora {
 
@@ -58,8 +59,14 @@ class ActionQueues {
   void moveDeferredToFront();
 
   // Takes the next entry in priority order; false when init, construction
-  // and frame queues are all empty.
+  // and frame queues hold nothing that may run now.
   bool takeNext(ActionEntry& entry);
+
+  // Entries for which the test answers true stay where they are, skipped by
+  // takeNext, until it answers false (a movie's actions wait for its
+  // import). Null holds nothing back.
+  using HoldTest = std::function<bool(const ActionEntry&)>;
+  void setHoldTest(HoldTest test) { holdTest_ = std::move(test); }
 
   // Runs entries until the three runnable queues are empty. Entries queued
   // while running are taken in the same priority order. Returns the count.
@@ -84,6 +91,7 @@ class ActionQueues {
  private:
   ActionList lists_[4];
   bool closed_[4] = {};
+  HoldTest holdTest_;
 };
 
 }  // namespace lumora

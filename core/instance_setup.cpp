@@ -113,6 +113,7 @@ void PlayerInstanceSetup::release(Instance& instance) {
   }
   instance.timeline = nullptr;
   player_.input().forget(instance);
+  player_.loader().forget(instance);
   if (instance.object) player_.scripts().releaseInstanceObject(instance);
   instance.object = nullptr;
 }

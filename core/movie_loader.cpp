@@ -1,12 +1,15 @@
 #include "core/movie_loader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/ascii_text.h"
 #include "core/character.h"
 #include "core/clip_events.h"
+#include "core/image_movie.h"
 #include "core/instance.h"
 #include "core/level_target.h"
+#include "core/load_content.h"
 #include "core/movie.h"
 #include "core/player.h"
 #include "core/tag_codes.h"
@@ -20,68 +23,212 @@ namespace {
 
 constexpr size_t kImportNameLimit = 0x10000;
 
+// A clip that waits for its unload handlers at a negative depth hands a
+// load over to the live instance that took its depth; null when none did.
+Instance* liveInstance(Instance& clip) {
+  if (clip.depth >= 0) return &clip;
+  return clip.parent ? DisplayList::childAt(*clip.parent, -1 - clip.depth) : nullptr;
+}
+
 }  // namespace
 
-// The bytes of one transfer on their way into a movie.
+// The bytes of one transfer on their way to where they belong: a level's
+// movie, a clip (through its placeholder), an import source, or the
+// collected bytes of a variables, text or sound load.
 class MovieLoader::Load : public StreamSink {
  public:
-  Load(MovieLoader& loader, Movie& movie, bool importSource)
-      : loader_(loader), movie_(movie), importSource_(importSource) {}
+  enum class Into : uint8_t { Level, Clip, ImportSource, Variables, Data };
 
-  bool streamFinalUrl(const std::string& url) override {
-    movie_.url = url;
+  Load(MovieLoader& loader, Into into) : loader_(loader), into(into) {}
+
+  bool streamStarted() override {
+    if (cancelled) return false;
+    if (observer) observer->loadStarted(notifyTarget());
     return true;
   }
+  bool streamFinalUrl(const std::string& finalUrl) override {
+    if (cancelled) return false;
+    url = finalUrl;
+    if (movie) movie->url = finalUrl;
+    return true;
+  }
+  void streamLength(int64_t length) override {
+    if (cancelled) return;
+    total = length;
+    if (owner) owner->bytesTotal(length < 0 ? 0 : length);
+  }
   void streamData(const uint8_t* bytes, size_t count) override {
-    received_ += count;
-    loader_.player_.pushData(movie_, bytes, count);
+    if (cancelled || ended) return;
+    received += int64_t(count);
+    switch (into) {
+      case Into::ImportSource: pushMovie(bytes, count); break;
+      case Into::Level:
+      case Into::Clip: takeContent(bytes, count); break;
+      case Into::Variables:
+      case Into::Data: collected.insert(collected.end(), bytes, bytes + count); break;
+    }
+    if (owner) owner->bytesLoaded(received);
+    if (observer) observer->loadProgress(notifyTarget(), bytesLoaded(), total);
   }
   void streamComplete() override {
-    loader_.player_.endOfData(movie_);
-    if (!importSource_ && movie_.headerRead) loader_.player_.fireClipEvent(movie_, kClipEventData);
-    if (importSource_) loader_.sourceComplete(movie_);
+    if (cancelled || ended) return;
+    if (total < 0) total = received;
+    finish(true);
   }
-  // What arrived stays; a load that brought nothing leaves nothing behind.
   void streamFailed() override {
-    loader_.player_.endOfData(movie_);
-    if (importSource_) loader_.sourceComplete(movie_);
+    if (cancelled || ended) return;
+    finish(false);
   }
-  size_t received() const { return received_; }
+
+  // The clip or level root the observer hears about.
+  Instance* notifyTarget() const {
+    if (movie && movie->root) return movie->root;
+    return into == Into::Clip ? target : nullptr;
+  }
+  bool finishedWith() const { return cancelled || (ended && initDone); }
+
+  Into into;
+  Movie* movie = nullptr;      // the receiving movie once there is one
+  Instance* target = nullptr;  // clip loads: the placeholder; variables: the clip
+  int32_t level = -1;
+  int requester = 7;
+  std::string url;
+  std::shared_ptr<LoadObserver> observer;
+  std::shared_ptr<DataLoadOwner> owner;
+  std::vector<uint8_t> collected;
+  int64_t received = 0;
+  int64_t total = -1;
+  int64_t pushed = 0;
+  LoadContent content = LoadContent::Unknown;
+  bool cancelled = false;
+  bool ended = false;
+  bool succeeded = false;
+  bool initDone = false;
 
  private:
+  // Bytes of a movie load: gathered until recognised, then a movie stream
+  // flows on at once while an image is kept whole for the end.
+  void takeContent(const uint8_t* bytes, size_t count) {
+    if (content == LoadContent::Movie) {
+      pushMovie(bytes, count);
+      return;
+    }
+    if (content == LoadContent::Unrecognised) return;
+    collected.insert(collected.end(), bytes, bytes + count);
+    if (content == LoadContent::Unknown) recognise(false);
+  }
+  void recognise(bool complete) {
+    content = recognizeContent(collected.data(), collected.size(), complete);
+    if (content == LoadContent::Movie) {
+      std::vector<uint8_t> start;
+      start.swap(collected);
+      pushMovie(start.data(), start.size());
+    } else if (content == LoadContent::Unrecognised) {
+      std::vector<uint8_t>().swap(collected);
+    }
+  }
+  void pushMovie(const uint8_t* bytes, size_t count) {
+    if (!receivingMovie()) return;
+    loader_.player_.pushData(*movie, bytes, count);
+    pushed += int64_t(count);
+  }
+  // A clip load's movie takes the placeholder's place with its first bytes.
+  Movie* receivingMovie() {
+    if (movie || into != Into::Clip || !target) return movie;
+    movie = loader_.replaceClipWithMovie(*target);
+    target = nullptr;
+    if (movie) movie->url = url;
+    return movie;
+  }
+  // Bytes present in the movie; before there is one, the bytes collected.
+  int64_t bytesLoaded() const {
+    if (movie && movie->bytesPresent > 0) return movie->bytesPresent;
+    return int64_t(collected.size());
+  }
+
+  void finish(bool success) {
+    ended = true;
+    succeeded = success;
+    if (into == Into::Level || into == Into::Clip) finishContent(success);
+    if (movie) {
+      Movie& m = *movie;
+      loader_.player_.endOfData(m);
+      if (success && into != Into::ImportSource && m.headerRead) loader_.player_.fireClipEvent(m, kClipEventData);
+      loader_.streamEnded(m);
+    }
+    // A level that received nothing is not left standing empty.
+    if (into == Into::Level && pushed == 0 && level > 0) {
+      loader_.unloadLevel(level);
+      movie = nullptr;
+    }
+    if (into == Into::Variables && success) loader_.variablesArrived(*this);
+    if (owner) owner->loadEnded(collected, success);
+    if (into != Into::Level && into != Into::Clip) std::vector<uint8_t>().swap(collected);
+    if (observer) {
+      if (success) {
+        observer->loadComplete(notifyTarget());
+      } else {
+        observer->loadError(notifyTarget(), received == 0 ? "URLNotFound" : "LoadNeverCompleted");
+      }
+    }
+    initDone = !success || !observer || !movie;
+  }
+  void finishContent(bool success) {
+    if (content == LoadContent::Unknown && !collected.empty()) recognise(true);
+    if (content == LoadContent::Image && success) {
+      const uint8_t version = requester < 7 ? 6 : 7;
+      std::vector<uint8_t> wrapped = wrapImageInMovie(collected.data(), collected.size(), version);
+      std::vector<uint8_t>().swap(collected);
+      if (!wrapped.empty()) pushMovie(wrapped.data(), wrapped.size());
+    }
+    std::vector<uint8_t>().swap(collected);
+  }
+
   MovieLoader& loader_;
-  Movie& movie_;
-  bool importSource_;
-  size_t received_ = 0;
 };
 
-MovieLoader::MovieLoader(Player& player) : player_(player), fetcher_(&standIn_) {}
+MovieLoader::MovieLoader(Player& player)
+    : player_(player), fetcher_(&standIn_), variables_(&variablesStandIn_) {
+  // A movie's actions wait while its import is pending.
+  player_.displayList().queues().setHoldTest([](const ActionEntry& entry) {
+    return entry.timeline && entry.timeline->movie && entry.timeline->movie->importWaiting;
+  });
+}
 
-MovieLoader::~MovieLoader() = default;
+MovieLoader::~MovieLoader() { player_.displayList().queues().setHoldTest(nullptr); }
 
 void MovieLoader::setFetcher(UrlFetcher* fetcher) { fetcher_ = fetcher ? fetcher : &standIn_; }
+
+void MovieLoader::setVariablesConsumer(VariablesConsumer* consumer) {
+  variables_ = consumer ? consumer : &variablesStandIn_;
+}
 
 void MovieLoader::queueRequest(LoadRequest request) { queue_.push_back(std::move(request)); }
 
 void MovieLoader::processRequests() {
+  purgeEndedLoads();
   std::vector<LoadRequest> requests;
   requests.swap(queue_);
   for (const LoadRequest& r : requests) process(r);
 }
 
-// 1. asfunction: URLs call a script function and load nothing. 2. Without a
-// target nothing happens. 3. A clip target loads into the clip, a level
-// target into the level, anything else names a browser window. Host
-// commands are never loaded.
+// 1. asfunction: URLs call a script function and load nothing. 2. Data
+// objects and sounds need no target; other loads without one do nothing.
+// 3. A clip target loads into the clip, a level target into the level,
+// anything else names a browser window. Host commands are never loaded.
 void MovieLoader::process(const LoadRequest& r) {
   if (startsWithIgnoringCase(r.url, "asfunction:")) return;
-  if (r.target.empty()) return;
   Movie* from = knows(r.from) ? r.from : &player_.level0();
+  const std::string base = from->url.empty() ? player_.level0().url : from->url;
+  if (r.kind == LoadKind::DataObject || r.kind == LoadKind::Sound) {
+    processData(r, base);
+    return;
+  }
+  if (r.target.empty()) return;
   if (startsWithIgnoringCase(r.url, "QXCommand:")) {
     player_.host().hostCommand(r.url.c_str() + 10, r.target.c_str());
     return;
   }
-  const std::string base = from->url.empty() ? player_.level0().url : from->url;
   int32_t level = -1;
   Instance* clip = from->root ? player_.scripts().findTarget(*from->root, r.target) : nullptr;
   if (clip && clip->character && clip->character->kind == CharacterKind::LevelRoot) {
@@ -92,36 +239,93 @@ void MovieLoader::process(const LoadRequest& r) {
     player_.host().openInBrowser(r.url.c_str(), r.method ? r.postData.c_str() : nullptr);
     return;
   }
-  // Variables arrive with the URL-encoded variable format; until then such
-  // a load ends as a missing file does.
-  if (r.variablesOnly) return;
+  if (r.variablesOnly || r.kind == LoadKind::Variables) {
+    loadVariables(clip, level, r, base, from->version);
+    return;
+  }
   if (r.url.empty()) {
     if (clip) {
-      if (clip->parent) player_.displayList().remove(*clip->parent, clip->depth);
+      unloadClip(*clip);
     } else {
       unloadLevel(level);
     }
     return;
   }
   if (clip) {
-    loadIntoClip(*clip, r.url, base);
+    loadIntoClip(*clip, r.url, base, r.observer, from->version);
   } else if (level >= 0) {
-    loadIntoLevel(level, r.url, base);
+    loadIntoLevel(level, r.url, base, r.observer, from->version);
   }
 }
 
-Movie* MovieLoader::loadIntoLevel(int32_t level, const std::string& url, const std::string& base) {
+void MovieLoader::processData(const LoadRequest& r, const std::string& base) {
+  if (!r.dataOwner) return;
+  auto load = std::make_unique<Load>(*this, Load::Into::Data);
+  load->owner = r.dataOwner;
+  load->url = fetcher_->resolve(r.url, base);
+  startLoad(std::move(load), r.url, base);
+  player_.runActions();
+}
+
+// The text arrives whole before anything is set. A level that does not
+// exist yet is made with an empty root to receive it.
+void MovieLoader::loadVariables(Instance* clip, int32_t level, const LoadRequest& r, const std::string& base,
+                                int requester) {
+  auto load = std::make_unique<Load>(*this, Load::Into::Variables);
+  load->target = clip;
+  load->level = clip ? -1 : level;
+  load->requester = requester;
+  load->observer = r.observer;
+  load->url = fetcher_->resolve(r.url, base);
+  startLoad(std::move(load), r.url, base);
+}
+
+void MovieLoader::variablesArrived(Load& load) {
+  Instance* target = load.target;
+  if (!target && load.level >= 0) {
+    Movie* movie = player_.findLevel(load.level);
+    if (!movie) movie = player_.openLevel(load.level, true);
+    target = movie ? player_.ensureLevelRoot(*movie) : nullptr;
+  }
+  if (!target || !target->timeline) return;
+  variables_->variablesLoaded(*target, load.collected, load.requester);
+  dispatchEvent(*target->timeline, kClipEventData, 0, false, true);
+  Movie* movie = target->timeline->movie;
+  if (movie && movie->root == target && !movie->loadEventFired) {
+    movie->loadEventFired = true;
+    player_.fireClipEvent(*movie, kClipEventLoad);
+  }
+}
+
+MovieLoader::Load& MovieLoader::startLoad(std::unique_ptr<Load> load, const std::string& url,
+                                          const std::string& base) {
+  Load& started = *load;
+  loads_.push_back(std::move(load));
+  ++fetching_;
+  fetcher_->fetch(url, base, started);
+  --fetching_;
+  return started;
+}
+
+// Loads are freed only between transfers, since a transfer's sink must
+// outlive it.
+void MovieLoader::purgeEndedLoads() {
+  if (fetching_ > 0) return;
+  std::erase_if(loads_, [](const std::unique_ptr<Load>& l) { return l->finishedWith(); });
+}
+
+Movie* MovieLoader::loadIntoLevel(int32_t level, const std::string& url, const std::string& base,
+                                  std::shared_ptr<LoadObserver> observer, int requester) {
   Movie* movie = player_.openLevel(level);
   if (!movie) return nullptr;
   movie->url = fetcher_->resolve(url, base);
-  Load load(*this, *movie, false);
-  fetcher_->fetch(url, base, load);
-  // A level that received nothing is not left standing empty.
-  if (load.received() == 0 && level != 0) {
-    unloadLevel(level);
-    return nullptr;
-  }
-  return movie;
+  auto load = std::make_unique<Load>(*this, Load::Into::Level);
+  load->movie = movie;
+  load->level = level;
+  load->requester = requester;
+  load->url = movie->url;
+  load->observer = std::move(observer);
+  return startLoad(std::move(load), url, base).movie;
 }
 
 Movie* MovieLoader::newMovie(int32_t level) {
@@ -132,24 +336,60 @@ Movie* MovieLoader::newMovie(int32_t level) {
   return made;
 }
 
-// The clip makes way for a loaded-movie instance with its depth, matrix,
-// color transform, ratio, name, clip depth and clip actions; the new movie
-// is that instance's timeline.
-Movie* MovieLoader::loadIntoClip(Instance& clip, const std::string& url, const std::string& base) {
-  Instance* parent = clip.parent;
-  if (!parent || !clip.character) return nullptr;
-  if (clip.depth < 0) return nullptr;  // already being unloaded
+Movie* MovieLoader::loadIntoClip(Instance& clip, const std::string& url, const std::string& base,
+                                 std::shared_ptr<LoadObserver> observer, int requester) {
+  Instance* placeholder = unloadClip(clip);
+  if (!placeholder) return nullptr;
+  auto load = std::make_unique<Load>(*this, Load::Into::Clip);
+  load->target = placeholder;
+  load->requester = requester;
+  load->url = fetcher_->resolve(url, base);
+  load->observer = std::move(observer);
+  return startLoad(std::move(load), url, base).movie;
+}
+
+// The placeholder: an empty sprite with the old character's bounds, taking
+// the clip's place until a movie arrives.
+Instance* MovieLoader::unloadClip(Instance& target) {
+  Instance* live = liveInstance(target);
+  if (!live || !live->parent || !live->character) return nullptr;
+  Instance& clip = *live;
+  auto character = std::make_unique<Character>();
+  character->movie = clip.character->movie;
+  character->id = kPlaceholderSpriteId;
+  character->kind = CharacterKind::Sprite;
+  character->bounds = clip.character->bounds;
+  character->initActionsDone = true;
+  Character* made = character.get();
+  characters_.push_back(std::move(character));
+  return placeReplacement(clip, made, nullptr);
+}
+
+// 1. A clip being unloaded hands over to the live instance at its depth.
+// 2. A new movie outside the level list with a loaded-movie record of the
+// old character's bounds. 3-4. It takes the clip's place.
+Movie* MovieLoader::replaceClipWithMovie(Instance& clip) {
+  Instance* live = liveInstance(clip);
+  if (!live || !live->parent || !live->character) return nullptr;
   Movie* movie = newMovie(-1);
-  movie->url = fetcher_->resolve(url, base);
   auto character = std::make_unique<Character>();
   character->movie = movie;
   character->id = kLoadedMovieId;
   character->kind = CharacterKind::LoadedMovie;
-  character->bounds = clip.character->bounds;
+  character->bounds = live->character->bounds;
+  Character* made = character.get();
+  characters_.push_back(std::move(character));
+  return placeReplacement(*live, made, movie) ? movie : nullptr;
+}
 
+// The old instance goes (its unload events run) and the new one is placed
+// with its depth, matrix, color transform, ratio, name, clip depth,
+// script-transformed flag and clip actions.
+Instance* MovieLoader::placeReplacement(Instance& clip, Character* character, Movie* movie) {
+  Instance* parent = clip.parent;
   PlaceRecord record;
   record.flags = kPlaceHasCharacter | kPlaceHasMatrix | kPlaceHasColorTransform | kPlaceHasRatio;
-  record.character = character.get();
+  record.character = character;
   record.timeline = movie;
   record.depth = clip.depth;
   record.matrix = clip.matrix;
@@ -170,17 +410,13 @@ Movie* MovieLoader::loadIntoClip(Instance& clip, const std::string& url, const s
     const ClipActionBlock& block = clip.timeline->clipActions.front();
     record.clipActions = block.data;
     record.clipActionsLength = block.length;
-    movie->clipEventVersion = clip.timeline->clipEventVersion;
+    if (movie) movie->clipEventVersion = clip.timeline->clipEventVersion;
   }
-  characters_.push_back(std::move(character));
   DisplayList& list = player_.displayList();
   list.remove(*parent, clip.depth);
   // An old instance that waits for its unload handlers has moved aside.
-  if (DisplayList::childAt(*parent, record.depth)) list.removeSilently(*DisplayList::childAt(*parent, record.depth));
-  if (!list.place(*parent, record)) return nullptr;
-  Load load(*this, *movie, false);
-  fetcher_->fetch(url, base, load);
-  return movie;
+  if (Instance* left = DisplayList::childAt(*parent, record.depth)) list.removeSilently(*left);
+  return list.place(*parent, record);
 }
 
 void MovieLoader::unloadLevel(int32_t level) {
@@ -189,6 +425,31 @@ void MovieLoader::unloadLevel(int32_t level) {
     return;
   }
   player_.unloadLevel(level);
+}
+
+// After a tick's frames: a movie-clip loader hears "init" once its movie
+// has run the actions of its first frame.
+void MovieLoader::reportLoadInits() {
+  for (size_t i = 0; i < loads_.size(); ++i) {
+    Load& load = *loads_[i];
+    if (!load.ended || load.initDone || load.cancelled) continue;
+    Movie* movie = load.movie;
+    if (!movie || !movie->root) {
+      load.initDone = true;
+      continue;
+    }
+    if (movie->currentFrame < 0) continue;
+    load.initDone = true;
+    std::shared_ptr<LoadObserver> observer = load.observer;
+    observer->loadInit(movie->root);
+  }
+  purgeEndedLoads();
+}
+
+void MovieLoader::forget(const Instance& instance) {
+  for (auto& load : loads_) {
+    if (load->target == &instance) load->target = nullptr;
+  }
 }
 
 bool MovieLoader::knows(const Movie* movie) const {
@@ -210,7 +471,8 @@ Movie* MovieLoader::findByUrl(const std::string& url) const {
 }
 
 // 1. An already loaded movie with the URL serves; else an import source is
-// made and loaded. Until it is complete the importer waits at the tag.
+// made and loaded. Until the source's transfer ends the importer waits at
+// the tag, and its queued actions wait with it.
 void MovieLoader::beginImport(Movie& movie, const char* url, int32_t listPosition) {
   const std::string base = movie.url.empty() ? player_.level0().url : movie.url;
   const std::string absolute = fetcher_->resolve(url, base);
@@ -221,15 +483,30 @@ void MovieLoader::beginImport(Movie& movie, const char* url, int32_t listPositio
   movie.importWaiting = true;
   if (source) {
     imports_.push_back({&movie, source});
-    if (source->allBytesPresent() || source->status != Movie::kStatusOk) sourceComplete(*source);
+    const bool transferEnded = source->allBytesPresent() || source->status != Movie::kStatusOk ||
+                               !std::any_of(loads_.begin(), loads_.end(), [&](const auto& l) {
+                                 return l->movie == source && !l->ended;
+                               });
+    if (transferEnded) sourceComplete(*source);
     return;
   }
   source = newMovie(-1);
   source->isImportSource = true;
   source->url = absolute;
   imports_.push_back({&movie, source});
-  Load load(*this, *source, true);
-  fetcher_->fetch(url, base, load);
+  auto load = std::make_unique<Load>(*this, Load::Into::ImportSource);
+  load->movie = source;
+  load->url = absolute;
+  startLoad(std::move(load), url, base);
+}
+
+// Any movie's transfer ended: importers waiting for it take what it has, so
+// a source that ends short or broken never keeps them waiting.
+void MovieLoader::streamEnded(Movie& movie) {
+  if (movie.isImportSource || std::any_of(imports_.begin(), imports_.end(),
+                                          [&](const PendingImport& p) { return p.source == &movie; })) {
+    sourceComplete(movie);
+  }
 }
 
 // The source's tags run to the end at once, so that its definitions and
@@ -300,10 +577,15 @@ void MovieLoader::queueInitActions(Movie& importer, Movie& source) {
 void MovieLoader::clear() {
   queue_.clear();
   imports_.clear();
+  // A transfer still on the stack keeps its sink; it is told to stop.
+  for (auto& load : loads_) load->cancelled = true;
+  purgeEndedLoads();
   for (auto& m : movies_) {
     player_.displayList().queues().cancelAll(m.get());
     player_.displayList().unregisterTimeline(*m);
   }
+  // Loads still alive must not reach the movies that go now.
+  for (auto& load : loads_) load->movie = nullptr;
   movies_.clear();
   characters_.clear();
 }

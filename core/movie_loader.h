@@ -1,18 +1,29 @@
 #pragma once
 // Loading movies while the player runs: the URL request queue that scripts
-// fill, movies loaded into levels and into clips, unloading, and the
-// characters one movie imports from another.
+// fill, movies and images loaded into levels and into clips, variables,
+// text and sound for script objects, unloading, and the characters one
+// movie imports from another.
 //
 // Requests wait in the queue until the tick (or a button's follow-up)
 // processes them; a request made while the queue is processed waits for
-// the next time. Movies loaded into clips and import sources are owned
-// here; a level that is unloaded lives on, hidden, until the player closes,
-// because import proxies of other movies may point into it.
+// the next time. Each transfer feeds one Load, owned here from its start
+// until it has ended and told its observer everything (for a movie-clip
+// loader that is the init notice, a tick after the movie arrived). Movies
+// loaded into clips and import sources are owned here; a level that is
+// unloaded lives on, hidden, until the player closes, because import
+// proxies of other movies may point into it.
+//
+// A movie load into a clip first puts an empty placeholder sprite in the
+// clip's place (its name, depth, matrix and clip actions); the placeholder
+// gives way to the loaded movie once the first bytes show a movie or an
+// image, and stays when nothing arrives. Unloading a clip is that
+// placeholder step alone.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/load_observer.h"
 #include "core/url_stream.h"
 
 namespace lumora {
@@ -22,13 +33,38 @@ class Player;
 struct Character;
 struct Instance;
 
+enum class LoadKind : uint8_t {
+  Movie,       // a movie or image into a level or clip
+  Variables,   // URL-encoded variables into a level or clip
+  DataObject,  // text for a script object (dataOwner)
+  Sound,       // sound data for a script object (dataOwner)
+};
+
 struct LoadRequest {
   std::string url;
   std::string target;
   std::string postData;
   int method = 0;           // 0 none, 1 GET, 2 POST
   bool variablesOnly = false;
+  LoadKind kind = LoadKind::Movie;
   Movie* from = nullptr;    // the movie whose script asked
+  std::shared_ptr<LoadObserver> observer;    // a movie-clip loader
+  std::shared_ptr<DataLoadOwner> dataOwner;  // data-object and sound loads
+};
+
+// Where loaded variables go: the decoder of the URL-encoded variable format
+// sets each pair on the target clip.
+class VariablesConsumer {
+ public:
+  virtual ~VariablesConsumer() = default;
+  virtual void variablesLoaded(Instance& target, const std::vector<uint8_t>& text, int version) = 0;
+};
+
+// Until the variable decoder arrives, loaded variables are dropped; the
+// target's data event still fires.
+class VariablesConsumerStandIn : public VariablesConsumer {
+ public:
+  void variablesLoaded(Instance& target, const std::vector<uint8_t>& text, int version) override {}
 };
 
 class MovieLoader {
@@ -38,21 +74,40 @@ class MovieLoader {
 
   void setFetcher(UrlFetcher* fetcher);
   UrlFetcher& fetcher() { return *fetcher_; }
+  void setVariablesConsumer(VariablesConsumer* consumer);
 
   void queueRequest(LoadRequest request);
   size_t pendingRequests() const { return queue_.size(); }
   void processRequests();
 
   // Direct operations (the queue uses them; tests and scripts may too).
-  Movie* loadIntoLevel(int32_t level, const std::string& url, const std::string& base);
-  Movie* loadIntoClip(Instance& clip, const std::string& url, const std::string& base);
+  // `observer` hears how the load goes; `requester` is the version of the
+  // movie that asked (it picks the version of a movie made around an image).
+  Movie* loadIntoLevel(int32_t level, const std::string& url, const std::string& base,
+                       std::shared_ptr<LoadObserver> observer = {}, int requester = 7);
+  // The clip first gives way to a placeholder, which the loaded movie
+  // replaces; returns that movie once it has arrived, else null.
+  Movie* loadIntoClip(Instance& clip, const std::string& url, const std::string& base,
+                         std::shared_ptr<LoadObserver> observer = {}, int requester = 7);
+  // The clip makes way for an empty placeholder; returns it or null.
+  Instance* unloadClip(Instance& target);
   void unloadLevel(int32_t level);
+  // A new movie in the place of `clip` (or of the live instance that took
+  // its depth when it is being unloaded); null when there is none.
+  Movie* replaceClipWithMovie(Instance& clip);
 
   // T_IMPORT met in `movie`: find or load the exporting movie.
   void beginImport(Movie& movie, const char* url, int32_t listPosition);
 
+  // The movie-clip loaders' init notices whose movies ran their first
+  // frame; run by the frame tick after the frame's actions.
+  void reportLoadInits();
+  // The instance is going away: loads into it lose their target.
+  void forget(const Instance& instance);
+
   // Whether `movie` is one of the player's movies (a level or owned here).
   bool knows(const Movie* movie) const;
+  size_t activeLoads() const { return loads_.size(); }
   // Back to an empty loader (player close).
   void clear();
 
@@ -64,19 +119,30 @@ class MovieLoader {
   };
 
   void process(const LoadRequest& request);
+  void processData(const LoadRequest& request, const std::string& base);
+  void loadVariables(Instance* clip, int32_t level, const LoadRequest& request, const std::string& base,
+                     int requester);
+  Load& startLoad(std::unique_ptr<Load> load, const std::string& url, const std::string& base);
+  void purgeEndedLoads();
   Movie* newMovie(int32_t level);
+  Instance* placeReplacement(Instance& clip, Character* character, Movie* movie);
   Movie* findByUrl(const std::string& url) const;
-  void fetchInto(Movie& movie, const std::string& url, const std::string& base, bool importSource);
+  void streamEnded(Movie& movie);
   void sourceComplete(Movie& source);
   void resolveImport(Movie& importer, Movie& source);
   void queueInitActions(Movie& importer, Movie& source);
+  void variablesArrived(Load& load);
 
   Player& player_;
   UrlFetcher* fetcher_;
   UrlFetcherStandIn standIn_;
+  VariablesConsumer* variables_;
+  VariablesConsumerStandIn variablesStandIn_;
   std::vector<LoadRequest> queue_;
+  std::vector<std::unique_ptr<Load>> loads_;
+  int fetching_ = 0;  // transfers on the stack: loads may not be freed
   std::vector<std::unique_ptr<Movie>> movies_;        // clip movies and import sources
-  std::vector<std::unique_ptr<Character>> characters_;  // loaded-movie characters
+  std::vector<std::unique_ptr<Character>> characters_;  // loaded-movie and placeholder records
   std::vector<PendingImport> imports_;
 };
 

@@ -255,6 +255,7 @@ void Player::frameTick(int32_t now, int frames) {
     services_->dispatchSoundCompletions();
     displayList_.queues().moveDeferredToFront();
     runActions();
+    loader_.reportLoadInits();
     services_->reportLoadInits();
   }
   timers_.removeCleared();

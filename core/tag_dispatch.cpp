@@ -42,6 +42,9 @@ int doTag(Timeline& t) {
   Movie* m = t.movie;
   if (!m || !m->buffer || !m->headerRead) return kDoTagWaiting;
   if (m->importWaiting) return kDoTagWaiting;
+  // An empty tag list (the placeholder of a clip whose movie is on its way)
+  // has ended before its first tag.
+  if (t.listLength <= 0) return kDoTagEnded;
 
   StreamCursor& c = t.cursor;
   TagHeaderInfo info;

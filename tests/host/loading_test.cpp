@@ -25,8 +25,23 @@ class LoadingTest : public ::testing::Test {
     fs::create_directories(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
+  // The built loading fixtures and the test photo, side by side in `dir`.
+  void copyFixtures() {
+    for (const auto& entry : fs::directory_iterator(loadingFixtures())) {
+      if (entry.path().extension() == ".qmv") fs::copy_file(entry.path(), dir / entry.path().filename());
+    }
+    fs::copy_file(fs::path(LUMORA_SOURCE_DIR) / "tests" / "fixtures" / "photo.jpg", dir / "photo.jpg");
+  }
   fs::path dir;
 };
+
+// Lines of the dump of frame `n` (up to the next frame's dump).
+std::string frameDump(const std::string& out, int n) {
+  size_t start = out.find("frame " + std::to_string(n) + "\n");
+  if (start == std::string::npos) return "";
+  size_t end = out.find("frame " + std::to_string(n + 1) + "\n", start);
+  return out.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
 
 TEST_F(LoadingTest, LoadsIntoALevelAndAClipAndImportsCharacters) {
   ProgramRun r = test::runLumora(
@@ -69,6 +84,47 @@ TEST_F(LoadingTest, AMovieImportingFromItselfPlaysOn) {
       "--headless --trace --frames 2 " + (loadingFixtures() / "self_import.qmv").string(), dir);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "played on\n");
+}
+
+// Sources that are no movie or end short still release the importer, and
+// its actions run in their order.
+TEST_F(LoadingTest, BrokenImportSourcesNeverKeepTheImporterWaiting) {
+  copyFixtures();
+  std::ofstream(dir / "not_a_movie.txt") << "hello";
+  std::string library = test::slurp(dir / "library.qmv");
+  std::ofstream(dir / "cut.qmv", std::ios::binary).write(library.data(), std::streamsize(library.size() / 2));
+  ProgramRun r = test::runLumora("--headless --trace --dump --frames 2 " + (dir / "import_broken.qmv").string(), dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("before the imports\nplayed on\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("kind=shape"), std::string::npos);
+}
+
+// A clip's movie unloaded, a movie that never arrived and a JPEG image: the
+// clip keeps its name, depth and position as an empty placeholder (0xFFFC)
+// or as the movie made around the image, with the image's shape inside.
+TEST_F(LoadingTest, UnloadedAndMissingMoviesLeaveAPlaceholderAndImagesShow) {
+  copyFixtures();
+  ProgramRun r = test::runLumora("--headless --trace --dump --frames 5 " + (dir / "unload.qmv").string(), dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string loaded = frameDump(r.out, 2);
+  EXPECT_NE(loaded.find("depth=1 id=65533 kind=loaded_movie name=box matrix=[1 0 0 1 400 400]"), std::string::npos)
+      << loaded;
+  EXPECT_NE(loaded.find("    depth=1 id=1 kind=shape name=blue"), std::string::npos);
+  EXPECT_NE(loaded.find("depth=2 id=65532 kind=sprite name=gone matrix=[1 0 0 1 1200 400]"), std::string::npos);
+  const std::string last = frameDump(r.out, 4);
+  EXPECT_NE(last.find("  depth=1 id=65532 kind=sprite name=box matrix=[1 0 0 1 400 400]"), std::string::npos) << last;
+  EXPECT_EQ(last.find("name=blue"), std::string::npos);
+  EXPECT_NE(last.find("depth=3 id=65533 kind=loaded_movie name=photo matrix=[1 0 0 1 2000 400]"), std::string::npos);
+  EXPECT_NE(last.find("    depth=1 id=2 kind=shape"), std::string::npos);
+  EXPECT_NE(last.find("level 3 frame=0"), std::string::npos);
+  // Each instance that gave way ran its unload handler; the placeholder
+  // itself never had a frame, so only the original and the loaded movie
+  // ran their load handlers.
+  size_t loads = 0, unloads = 0;
+  for (size_t at = r.out.find("box load"); at != std::string::npos; at = r.out.find("box load", at + 1)) ++loads;
+  for (size_t at = r.out.find("box unload"); at != std::string::npos; at = r.out.find("box unload", at + 1)) ++unloads;
+  EXPECT_EQ(loads, 2u) << r.out;
+  EXPECT_EQ(unloads, 3u) << r.out;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include "tools/bit_writer.h"
+#include "core/bit_writer.h"
 
-namespace lumora::kit {
+namespace lumora {
 
 int unsignedBitWidth(uint32_t value) {
   int bits = 0;
@@ -70,4 +70,4 @@ std::vector<uint8_t> BitWriter::take() {
   return out;
 }
 
-}  // namespace lumora::kit
+}  // namespace lumora

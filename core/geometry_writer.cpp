@@ -1,9 +1,9 @@
-#include "tools/geometry_writer.h"
+#include "core/geometry_writer.h"
 
 #include <algorithm>
 #include <initializer_list>
 
-namespace lumora::kit {
+namespace lumora {
 
 namespace {
 int widestSigned(std::initializer_list<int32_t> values) {
@@ -79,4 +79,4 @@ void writeColor(BitWriter& w, const Rgba& color, bool withAlpha) {
   if (withAlpha) w.u8(color.alpha);
 }
 
-}  // namespace lumora::kit
+}  // namespace lumora

@@ -1,8 +1,8 @@
-#include "tools/tag_writer.h"
+#include "core/tag_writer.h"
 
 #include "core/tag_codes.h"
 
-namespace lumora::kit {
+namespace lumora {
 
 bool tagNeedsLongHeader(int code) {
   switch (code) {
@@ -33,4 +33,4 @@ void appendTag(std::vector<uint8_t>& out, int code, const std::vector<uint8_t>& 
   out.insert(out.end(), body.begin(), body.end());
 }
 
-}  // namespace lumora::kit
+}  // namespace lumora
