@@ -4,6 +4,7 @@
 #include <array>
 
 #include "script/function_object.h"
+#include "script/movie_clip_loader_natives.h"
 #include "script/object_natives.h"
 
 namespace lumora {
@@ -36,7 +37,7 @@ constexpr std::array kNativeClasses{
     NativeClassEntry{107, nativesNotBuilt},   // Boolean
     NativeClassEntry{110, nativesNotBuilt},   // TextFormat
     NativeClassEntry{111, nativesNotBuilt},   // PrintJob
-    NativeClassEntry{112, nativesNotBuilt},   // MovieClipLoader
+    NativeClassEntry{112, movieClipLoaderNatives},  // MovieClipLoader
     NativeClassEntry{113, nativesNotBuilt},   // TextField.StyleSheet
     NativeClassEntry{200, nativesNotBuilt},   // Math
     NativeClassEntry{250, nativesNotBuilt},   // setInterval, clearInterval

@@ -41,17 +41,19 @@ Instance* levelRootOf(Instance* i) {
 }  // namespace
 
 PlayerScripts::PlayerScripts(Player& player)
-    : player_(player), interp_(rt_, this), queueSource_(player.displayList().queues()) {
+    : player_(player), interp_(rt_, this), queueSource_(player.displayList().queues()), clipLoads_(player) {
   makeGlobalObject(rt_);
   // The player's clock (virtual in a headless run) seeds the random
   // generator and times A_GET_TIME, so a headless run repeats exactly.
   rt_.setClock([&player] { return player.clock(); });
   interp_.setQueues(&queueSource_);
+  rt_.setClipLoads(&clipLoads_);
   player_.setScriptBinding(this);
 }
 
 PlayerScripts::~PlayerScripts() {
   player_.setScriptBinding(nullptr);
+  rt_.setClipLoads(nullptr);
   for (InstanceClip* clip : clips_) {
     clip->instance().object = nullptr;
     delete clip;

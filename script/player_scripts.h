@@ -13,6 +13,7 @@
 #include "core/script_binding.h"
 #include "script/action_interpreter.h"
 #include "script/garbage_collector.h"
+#include "script/player_clip_loads.h"
 #include "script/script_host.h"
 #include "script/script_runtime.h"
 
@@ -78,6 +79,7 @@ class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRo
   ScriptRuntime rt_;
   ActionInterpreter interp_;
   QueueSource queueSource_;
+  PlayerClipLoads clipLoads_;
   std::unordered_set<InstanceClip*> clips_;
   TraceSink traceSink_;
   bool timeFixed_ = false;

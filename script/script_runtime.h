@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "script/clip_load_service.h"
 #include "script/code_version.h"
 #include "script/garbage_collector.h"
 #include "script/random_generator.h"
@@ -108,6 +109,8 @@ class ScriptRuntime {
   void setRunner(BytecodeRunner* runner) { runner_ = runner ? runner : &standInRunner_; }
   PathResolver& paths() { return *paths_; }
   void setPaths(PathResolver* paths) { paths_ = paths ? paths : &standInPaths_; }
+  ClipLoadService& clipLoads() { return *clipLoads_; }
+  void setClipLoads(ClipLoadService* loads) { clipLoads_ = loads ? loads : &standInClipLoads_; }
 
   // Set while the built-in classes are being registered (functions defined
   // then go to the target, and the scope list keeps the timeline entry).
@@ -142,6 +145,8 @@ class ScriptRuntime {
   PathResolverStandIn standInPaths_;
   BytecodeRunner* runner_ = &standInRunner_;
   PathResolver* paths_ = &standInPaths_;
+  ClipLoadServiceStandIn standInClipLoads_;
+  ClipLoadService* clipLoads_ = &standInClipLoads_;
   std::vector<RefPtr<PropertyRecord>> changed_;
   MillisecondClock clock_;
   int32_t startTime_ = 0;

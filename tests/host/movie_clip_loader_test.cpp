@@ -1,0 +1,78 @@
+// A movie-clip loader driven by a fixture movie through the player, the
+// script engine and local files: the notices reach the loader's listeners
+// in their order, for a movie that arrives and one that is missing. The
+// class is registered here as the bootstrap movie registers it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/player.h"
+#include "net/local_file_fetcher.h"
+#include "script/common_names.h"
+#include "script/function_object.h"
+#include "script/movie_clip_loader_natives.h"
+#include "script/object_natives.h"
+#include "script/player_scripts.h"
+#include "script/script_object.h"
+#include "tests/host/lumora_program.h"
+
+namespace lumora {
+namespace {
+
+namespace fs = std::filesystem;
+
+void registerMovieClipLoader(ScriptRuntime& rt) {
+  ScriptObject* constructor = makeNativeFunction(rt, movieClipLoaderNatives, kMovieClipLoaderNativeClass, 0, true);
+  ScriptObject* proto = constructor->get(rt, names::prototype()).asObject();
+  const std::pair<const char*, int> methods[] = {{"loadClip", 100}, {"getProgress", 101}, {"unloadClip", 102}};
+  for (const auto& [name, number] : methods) {
+    ScriptObject* f = makeNativeFunction(rt, movieClipLoaderNatives, kMovieClipLoaderNativeClass, number);
+    proto->put(rt, Atom::intern(name).get(), ScriptValue::object(f));
+  }
+  ScriptObject* broadcast = makeNativeFunction(rt, objectNatives, kObjectNativeClass, 12);
+  proto->put(rt, Atom::intern("broadcastMessage").get(), ScriptValue::object(broadcast));
+  rt.global()->put(rt, Atom::intern("MovieClipLoader").get(), ScriptValue::object(constructor));
+}
+
+std::string playFixture(const fs::path& movie, int frames) {
+  Player player;
+  PlayerScripts scripts(player);
+  std::string out;
+  scripts.setTraceSink([&out](std::string_view text) {
+    out += text;
+    out += '\n';
+  });
+  registerMovieClipLoader(scripts.runtime());
+  LocalFileFetcher fetcher;
+  player.loader().setFetcher(&fetcher);
+  player.level0().url = LocalFileFetcher::fileUrl(movie.string());
+  const std::string bytes = test::slurp(movie);
+  player.pushData(player.level0(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  player.endOfData(player.level0());
+  for (int i = 0; i < frames; ++i) player.tick(false);
+  return out;
+}
+
+// Start, progress and completion arrive with the transfer at the end of
+// the tick that processes the request; init after the loaded movie's first
+// frame has run, at the end of the next frame's actions.
+TEST(MovieClipLoaderTest, NoticesComeInTheirOrder) {
+  const fs::path fixtures = fs::path(LUMORA_BINARY_DIR) / "fixtures" / "loading";
+  const std::string clipSize = std::to_string(fs::file_size(fixtures / "clip.qmv"));
+  const std::string out = playFixture(fixtures / "clip_loader.qmv", 3);
+  EXPECT_EQ(out,
+            "true\n"
+            "true\n"
+            "false\n"
+            "frame 1\n"
+            "start _level0.box \n"
+            "progress _level0.box " + clipSize + " " + clipSize + " \n"
+            "complete _level0.box \n"
+            "error undefined URLNotFound \n"
+            "frame 2\n"
+            "init _level0.box \n");
+}
+
+}  // namespace
+}  // namespace lumora
