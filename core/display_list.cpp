@@ -230,6 +230,9 @@ void DisplayList::freeInstance(Instance& instance) {
   while (Instance* child = instance.firstChild) freeInstance(*child);
   if (instance.scriptMask) setScriptMask(instance, nullptr);
   if (instance.maskedByScript) setScriptMask(*instance.maskedByScript, nullptr);
+  if (!hitAreas_.empty()) {
+    std::erase_if(hitAreas_, [&](const HitAreaLink& l) { return l.clip == &instance || l.area == &instance; });
+  }
   if (instance.renderData && renderCache_) renderCache_->forget(instance);
   lifecycle_->release(instance);
   if (trackedButton_ == &instance) trackedButton_ = nullptr;
@@ -452,6 +455,18 @@ void DisplayList::setFocusRect(std::optional<Rect> subPixels) {
   if (focusRect_) invalid_.invalidate(*focusRect_);
 }
 
+void DisplayList::setHitArea(Instance& clip, Instance* area) {
+  std::erase_if(hitAreas_, [&](const HitAreaLink& l) { return l.clip == &clip; });
+  if (area) hitAreas_.push_back({&clip, area});
+}
+
+Instance* DisplayList::hitArea(const Instance& clip) const {
+  for (const HitAreaLink& l : hitAreas_) {
+    if (l.clip == &clip) return l.area;
+  }
+  return nullptr;
+}
+
 void DisplayList::clear() {
   while (!rebuilds_.empty()) endRebuild();
   while (Instance* level = stage_.firstChild) freeInstance(*level);
@@ -463,6 +478,7 @@ void DisplayList::clear() {
   backgroundPriority_ = 0;
   nameCounter_ = 0;
   focusRect_.reset();
+  hitAreas_.clear();
   invalid_.invalidateAll();
 }
 

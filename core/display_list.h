@@ -85,6 +85,10 @@ class DisplayList {
   // longer drawn itself. A mask serves one instance; taking it for another
   // frees the first. An instance cannot mask itself.
   void setScriptMask(Instance& masked, Instance* mask);
+  // The clip whose content stands for `clip`'s when `clip` acts as a button
+  // and is hit-tested (null for none). The link goes when either goes.
+  void setHitArea(Instance& clip, Instance* area);
+  Instance* hitArea(const Instance& clip) const;
   // Every instance's bounds are refreshed and the whole screen is rendered
   // (a new view, quality or frame buffer).
   void markAllChanged();
@@ -172,6 +176,11 @@ class DisplayList {
   int backgroundPriority_ = 0;
   InvalidRegion invalid_;
   std::optional<Rect> focusRect_;
+  struct HitAreaLink {
+    Instance* clip;
+    Instance* area;
+  };
+  std::vector<HitAreaLink> hitAreas_;
   InstanceRenderCache* renderCache_ = nullptr;
 };
 

@@ -3,16 +3,52 @@
 #include "core/button_character.h"
 #include "core/button_tracking.h"
 #include "core/character.h"
+#include "core/control_tags.h"
 #include "core/instance.h"
 #include "core/instance_object.h"
 #include "core/matrix.h"
 #include "core/movie.h"
 #include "core/player.h"
 #include "core/rect.h"
+#include "core/tag_codes.h"
+#include "core/tag_header.h"
+#include "core/timeline.h"
 
 namespace lumora {
 
 namespace {
+
+// Sprites inside sprites in a hit record are followed this deep at most.
+constexpr int kMaxHitSpriteNesting = 16;
+
+bool characterContains(Player& player, const Character& c, const Matrix& m, uint16_t ratio, Point p);
+bool recordCharacterContains(Player& player, const Character& c, const Matrix& m, uint16_t ratio, Point p,
+                             int nesting);
+
+// A sprite named by a button's hit record is never placed: what its first
+// frame places is read from its tag list and tested in its place.
+bool spriteFrameContains(Player& player, const Character& sprite, const Matrix& m, Point p, int nesting) {
+  if (nesting >= kMaxHitSpriteNesting || !sprite.movie || !sprite.movie->buffer) return false;
+  Timeline list;
+  list.openList(sprite.movie, sprite.data, sprite.spriteListLength, sprite.spriteFrameCount);
+  StreamCursor& c = list.cursor;
+  for (;;) {
+    TagHeaderInfo info;
+    const int code = readTagHeader(c, sprite.movie->bytesPresent, &info);
+    if (code < 0 || code == T_END || code == T_SHOW_FRAME) return false;
+    if (code == T_PLACE || code == T_PLACE2) {
+      PlaceRecord record;
+      const bool placed = readPlaceRecord(list, TagCode(code), record) > 0 && record.character &&
+                          !(record.flags & kPlaceMove) && !record.clipDepth;
+      if (placed && recordCharacterContains(player, *record.character, concatenate(record.matrix, m), record.ratio,
+                                            p, nesting + 1)) {
+        return true;
+      }
+    }
+    c.position = c.tagEnd;
+    c.align();
+  }
+}
 
 bool isClip(const Instance& i) {
   if (!i.character) return false;
@@ -22,8 +58,7 @@ bool isClip(const Instance& i) {
 }
 
 // The character's own fills: shapes exactly, text by its bounds.
-bool characterContains(Player& player, const Character& c, const Matrix& m, uint16_t ratio,
-                       Point p) {
+bool characterContains(Player& player, const Character& c, const Matrix& m, uint16_t ratio, Point p) {
   switch (c.kind) {
     case CharacterKind::Shape:
     case CharacterKind::Morph:
@@ -36,13 +71,21 @@ bool characterContains(Player& player, const Character& c, const Matrix& m, uint
   }
 }
 
+// A character as a hit record names it: a sprite by what its first frame
+// places.
+bool recordCharacterContains(Player& player, const Character& c, const Matrix& m, uint16_t ratio, Point p,
+                             int nesting) {
+  if (c.kind == CharacterKind::Sprite) return spriteFrameContains(player, c, m, p, nesting);
+  return characterContains(player, c, m, ratio, p);
+}
+
 bool buttonHitRecordsContain(Player& player, const Instance& button, const Matrix& toStage,
                              Point p) {
   const Character& c = *button.character;
   for (const ButtonRecord& r : readButtonRecords(c)) {
     if (!(r.flags & kButtonRecordHitTest)) continue;
     const Character* shown = c.movie->dictionary.find(r.characterId);
-    if (shown && characterContains(player, *shown, concatenate(r.matrix, toStage), 0, p)) return true;
+    if (shown && recordCharacterContains(player, *shown, concatenate(r.matrix, toStage), 0, p, 0)) return true;
   }
   return false;
 }
@@ -87,7 +130,9 @@ struct ActiveWalk {
     if (!isButtonLike(i)) return below(i, m);
     // A button-like clip nested inside wins over the clip around it.
     if (Instance* nested = below(i, m)) return nested;
-    if (Instance* area = i.object ? i.object->hitArea() : nullptr) {
+    Instance* area = player.displayList().hitArea(i);
+    if (!area && i.object) area = i.object->hitArea();
+    if (area) {
       return contentContains(player, *area, matrixToStage(*area), p) ? &i : nullptr;
     }
     return contentContains(player, i, m, p) ? &i : nullptr;

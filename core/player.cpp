@@ -326,7 +326,32 @@ Matrix Player::viewMatrix() {
   host_->getClientRect(client);
   Rect window{client.left, client.right, client.top, client.bottom};
   if (client.right <= client.left || client.bottom <= client.top) window = emptyRect();
-  return computeViewMatrix(level0().frameRect, window, 1, 0);
+  return computeViewMatrix(zoomed_ ? zoomView_ : level0().frameRect, window, 1, 0);
+}
+
+// Shifted back inside the frame and clipped to it.
+void Player::setZoomView(const Rect* view) {
+  const Rect& frame = level0().frameRect;
+  zoomed_ = false;
+  if (!view || view->isEmpty()) return;
+  Rect r = *view;
+  auto fit = [](int32_t& lo, int32_t& hi, int32_t min, int32_t max) {
+    if (hi > max) {
+      lo -= hi - max;
+      hi = max;
+    }
+    if (lo < min) {
+      hi += min - lo;
+      lo = min;
+    }
+    if (hi > max) hi = max;
+  };
+  fit(r.xmin, r.xmax, frame.xmin, frame.xmax);
+  fit(r.ymin, r.ymax, frame.ymin, frame.ymax);
+  if (r.xmin <= frame.xmin && r.xmax >= frame.xmax && r.ymin <= frame.ymin && r.ymax >= frame.ymax) return;
+  zoomView_ = r;
+  zoomed_ = true;
+  displayList_.markAllChanged();
 }
 
 void Player::processRequests() {
@@ -353,6 +378,7 @@ void Player::close() {
   if (timerRunning_) host_->stopTimer();
   timerRunning_ = false;
   input_.reset();
+  zoomed_ = false;
   displayList_.clear();
   for (size_t i = 1; i < levels_.size(); ++i) displayList_.unregisterTimeline(*levels_[i]);
   levels_.resize(1);

@@ -82,8 +82,13 @@ class Player : public MovieHost {
 
   // Carries out a pending quit request; true when there was one.
   bool honourQuit();
-  // Level 0's frame in twips to view pixels, for the host's view size.
+  // Level 0's frame (or the zoomed part of it) in twips to view pixels.
   Matrix viewMatrix();
+  // The zoomed part of the movie in twips; null when not zoomed. Setting it
+  // keeps it inside level 0's frame; a view that covers the whole frame, or
+  // null, clears the zoom.
+  const Rect* zoomView() const { return zoomed_ ? &zoomView_ : nullptr; }
+  void setZoomView(const Rect* view);
   // The URL request queue, run after each tracking change and each frame.
   void processRequests();
   void requestQuit() { quitRequested_ = true; }
@@ -166,6 +171,8 @@ class Player : public MovieHost {
   bool quitDone_ = false;
   std::string quitReason_;
   bool closing_ = false;
+  bool zoomed_ = false;
+  Rect zoomView_;
   int framesAdvancedLastTick_ = 0;
 };
 

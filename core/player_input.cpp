@@ -64,8 +64,32 @@ void PlayerInput::mouseMove(int32_t x, int32_t y, bool force) {
   const Point stage = stagePoint(x, y);
   if (insideStage(stage)) broadcastEvent(player_, kClipEventMouseMove, true);
   if (drag_.instance) updateDrag();
-  trackAt(stage);
+  if (panning_ && player_.zoomView()) {
+    panBy(x - panLast_.x, y - panLast_.y);
+    panLast_ = {x, y};
+  } else {
+    trackAt(stage);
+  }
   setCursor();
+}
+
+// The view follows the pointer: the movie moves with it, so the zoomed
+// part moves the other way, by the pointer's movement in twips.
+void PlayerInput::panBy(int32_t dx, int32_t dy) {
+  const Rect* zoom = player_.zoomView();
+  const Matrix view = player_.viewMatrix();
+  if (!zoom || view.a == 0 || view.d == 0) return;
+  const int32_t tx = pixelToTwips(dx, view.a, 0);
+  const int32_t ty = pixelToTwips(dy, view.d, 0);
+  if (tx == 0 && ty == 0) return;
+  Rect moved{zoom->xmin - tx, zoom->xmax - tx, zoom->ymin - ty, zoom->ymax - ty};
+  player_.setZoomView(&moved);
+  player_.updateScreen();
+}
+
+void PlayerInput::endPan() {
+  panning_ = false;
+  player_.host().endCapture();
 }
 
 void PlayerInput::mouseDown(int32_t x, int32_t y) {
@@ -76,7 +100,15 @@ void PlayerInput::mouseDown(int32_t x, int32_t y) {
   buttonDown_ = true;
   broadcastEvent(player_, kClipEventMouseDown, true);
   trackAt(stagePoint(x, y));
-  player_.host().endCapture();
+  if (player_.displayList().trackedButton()) return;
+  if (player_.zoomView()) {
+    panning_ = true;
+    panLast_ = {x, y};
+    player_.host().beginCapture();
+  } else {
+    player_.host().endCapture();
+  }
+  setCursor();
 }
 
 void PlayerInput::mouseUp(int32_t x, int32_t y) {
@@ -86,12 +118,18 @@ void PlayerInput::mouseUp(int32_t x, int32_t y) {
   buttonDown_ = false;
   broadcastEvent(player_, kClipEventMouseUp, true);
   if (drag_.instance) updateDrag();
+  if (panning_) {
+    endPan();
+    setCursor();
+    return;
+  }
   trackAt(stagePoint(x, y));
   player_.host().endCapture();
 }
 
 void PlayerInput::mouseLeave(bool outside) {
   if (player_.honourQuit()) return;
+  if (panning_) endPan();
   if (outside) {
     outside_ = true;
     if (trackButton(player_, nullptr, buttonDown_)) {
@@ -212,10 +250,12 @@ void PlayerInput::reset() {
   focusShown_ = false;
   drag_ = DragState();
   dropTarget_.clear();
+  panning_ = false;
 }
 
 // The cursor follows the pointer state: hidden by script, a hand over an
-// enabled button that asks for it, else the arrow.
+// enabled button that asks for it, the pan hand over a zoomed stage, else
+// the arrow.
 void PlayerInput::setCursor() {
   CursorKind kind = CursorKind::Arrow;
   const Instance* tracked = player_.displayList().trackedButton();
@@ -224,6 +264,8 @@ void PlayerInput::setCursor() {
   } else if (tracked && !outside_ && isEnabled(*tracked) &&
              (!tracked->object || tracked->object->useHandCursor())) {
     kind = CursorKind::Hand;
+  } else if (player_.zoomView() && !outside_ && insideStage(stagePoint(pointer_.x, pointer_.y))) {
+    kind = CursorKind::PanHand;
   }
   cursor_ = kind;
   player_.host().setCursor(kind);

@@ -69,6 +69,8 @@ class PlayerInput {
   Point stagePoint(int32_t x, int32_t y) const;
   Point pointer() const { return pointer_; }
   bool buttonDown() const { return buttonDown_; }
+  // A press where no button was tracked in a zoomed view drags the view.
+  bool panning() const { return panning_; }
   const KeyEvent& lastKey() const { return lastKey_; }
   bool keyIsDown() const { return keyIsDown_; }
   bool focusRectSetting = true;  // the player-wide _focusrect
@@ -84,6 +86,8 @@ class PlayerInput {
   void afterTracking();
   void updateDrag();
   void setCursor();
+  void panBy(int32_t dx, int32_t dy);
+  void endPan();
   void focusInstance(Instance* instance);
   void showFocusRect();
   bool dispatchKeyPress(const KeyEvent& event);
@@ -103,6 +107,8 @@ class PlayerInput {
   DragState drag_;
   std::string dropTarget_;
   CursorKind cursor_ = CursorKind::Arrow;
+  bool panning_ = false;
+  Point panLast_;  // view pixels
 };
 
 }  // namespace lumora

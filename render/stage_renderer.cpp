@@ -167,15 +167,15 @@ void StageRenderer::noteViewState(DisplayList& displayList, const Matrix& view) 
   builtSmoothing_ = smoothBitmaps_;
 }
 
-bool StageRenderer::render(DisplayList& displayList, const Rect& frameRect, uint8_t quality,
-                           bool all) {
+bool StageRenderer::render(DisplayList& displayList, const Rect& frameRect, uint8_t quality, bool all,
+                           const Rect* zoom) {
   updated_.clear();
   if (frameRect.isEmpty() || !ensureFrame(frameRect)) return false;
   attach(displayList);
   raster_.setQuality(quality);
   smoothBitmaps_ = rasterSmoothsBitmaps(raster_.factor(), best_, level0FrameCount_);
   Rect window{0, frame_->width(), 0, frame_->height()};
-  Matrix view = computeViewMatrix(frameRect, window, raster_.factor(), view_.stageMode);
+  Matrix view = computeViewMatrix(zoom ? *zoom : frameRect, window, raster_.factor(), view_.stageMode);
   noteViewState(displayList, view);
 
   InvalidRegion& invalid = displayList.invalidRegion();

@@ -73,8 +73,10 @@ class StageRenderer : public InstanceRenderCache {
 
   // Renders the invalid region, or everything when `all`. `frameRect` is
   // level 0's frame in twips, `quality` the mode 0..2. False when no frame
-  // buffer could be made.
-  bool render(DisplayList& displayList, const Rect& frameRect, uint8_t quality, bool all = false);
+  // buffer could be made. `zoom`, when given, is the part of the movie
+  // (twips) the view shows.
+  bool render(DisplayList& displayList, const Rect& frameRect, uint8_t quality, bool all = false,
+              const Rect* zoom = nullptr);
 
   // Null until the first successful render.
   const FrameBuffer* frame() const { return frame_.get(); }

@@ -20,7 +20,7 @@ void HeadlessServices::render(DisplayList& displayList, bool all) {
   Movie& movie = player_.level0();
   if (!movie.headerRead) return;
   renderer_.setSmoothingInputs(player_.quality().best(), movie.frameCount);
-  renderer_.render(displayList, movie.frameRect, player_.quality().mode(), all);
+  renderer_.render(displayList, movie.frameRect, player_.quality().mode(), all, player_.zoomView());
 }
 
 }  // namespace lumora

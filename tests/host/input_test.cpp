@@ -93,6 +93,17 @@ TEST_F(InputTest, TransitionsAndKeysRunTheirActions) {
   EXPECT_EQ(r.out, "rollOver\npress\ndragOut\nreleaseOutside\nrollOver\nclip press\nenter\n");
 }
 
+// Only the sprite of the hit record counts: its square, 40 pixels right of
+// the square the button shows.
+TEST_F(InputTest, ASpriteInAHitRecordIsWhatThePointerHits) {
+  ProgramRun r = play(fixture("sprite_hits"),
+                      "0 move 15 15\n0 down\n0 up\n"
+                      "1 move 55 15\n1 down\n1 up\n",
+                      3, "--trace");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "sbutton press\n");
+}
+
 TEST_F(InputTest, HitTestingFollowsTheCurvedOutline) {
   // The circle of radius 40 around (100, 50): the corners of its bounds lie
   // outside the curves, points within the curves inside.
