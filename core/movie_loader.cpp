@@ -217,8 +217,11 @@ void MovieLoader::processRequests() {
 // 3. A clip target loads into the clip, a level target into the level,
 // anything else names a browser window. Host commands are never loaded.
 void MovieLoader::process(const LoadRequest& r) {
-  if (startsWithIgnoringCase(r.url, "asfunction:")) return;
   Movie* from = knows(r.from) ? r.from : &player_.level0();
+  if (startsWithIgnoringCase(r.url, "asfunction:")) {
+    callAsFunction(r, *from);
+    return;
+  }
   const std::string base = from->url.empty() ? player_.level0().url : from->url;
   if (r.kind == LoadKind::DataObject || r.kind == LoadKind::Sound) {
     processData(r, base);
@@ -256,6 +259,20 @@ void MovieLoader::process(const LoadRequest& r) {
   } else if (level >= 0) {
     loadIntoLevel(level, r.url, base, r.observer, from->version);
   }
+}
+
+// "asfunction:name,argument": the function is looked up from the target
+// clip, or from the root of the movie that asked.
+void MovieLoader::callAsFunction(const LoadRequest& r, Movie& from) {
+  const std::string rest = r.url.substr(11);
+  const size_t comma = rest.find(',');
+  const std::string name = rest.substr(0, comma);
+  const std::string argument = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
+  Instance* base = from.root && !r.target.empty() ? player_.scripts().findTarget(*from.root, r.target) : nullptr;
+  if (!base) base = from.root;
+  if (!base || name.empty()) return;
+  player_.scripts().callNamedFunction(*base, name, argument);
+  player_.runActions();
 }
 
 void MovieLoader::processData(const LoadRequest& r, const std::string& base) {

@@ -119,6 +119,7 @@ class MovieLoader {
   };
 
   void process(const LoadRequest& request);
+  void callAsFunction(const LoadRequest& request, Movie& from);
   void processData(const LoadRequest& request, const std::string& base);
   void loadVariables(Instance* clip, int32_t level, const LoadRequest& request, const std::string& base,
                      int requester);

@@ -26,6 +26,9 @@ class ScriptBinding : public ActionRunner {
   // The clip a target path names, relative to `base` (a level root or a
   // clip); null when it names none.
   virtual Instance* findTarget(Instance& base, const std::string& path) { return nullptr; }
+  // An "asfunction:" URL: the function `name`, looked up from `base`, is
+  // called with the one string argument.
+  virtual void callNamedFunction(Instance& base, const std::string& name, const std::string& argument) {}
   // A T_SCRIPT_LIMITS tag was read: the recursion depth and the time-out.
   virtual void setScriptLimits(int recursion, int32_t timeoutMs) {}
 };

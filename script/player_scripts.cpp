@@ -5,6 +5,7 @@
 #include "core/player.h"
 #include "core/timeline_control.h"
 #include "script/frame_reference.h"
+#include "script/function_object.h"
 #include "script/global_object.h"
 #include "script/instance_clip.h"
 
@@ -196,6 +197,23 @@ void PlayerScripts::markRoots(GcMarker& marker) {
 Instance* PlayerScripts::findTarget(Instance& base, const std::string& path) {
   InstanceClip* clip = dynamic_cast<InstanceClip*>(resolveTarget(InstanceClip::of(&base), path));
   return clip ? &clip->instance() : nullptr;
+}
+
+// A dotted or slashed name finds its clip first ("_root.menu.open").
+void PlayerScripts::callNamedFunction(Instance& base, const std::string& name, const std::string& argument) {
+  InstanceClip* clip = InstanceClip::of(&base);
+  std::string member = name;
+  const size_t cut = name.find_last_of("./:");
+  if (cut != std::string::npos) {
+    clip = dynamic_cast<InstanceClip*>(resolveTarget(clip, std::string_view(name).substr(0, cut)));
+    member = name.substr(cut + 1);
+  }
+  if (!clip || !clip->scriptObject() || member.empty()) return;
+  ScriptValue self = ScriptValue::clip(clip);
+  ScriptValue function = clip->scriptObject()->get(rt_, Atom::intern(member).get());
+  ScriptValue arg = ScriptValue::string(ScriptString::make(argument, clip->movieVersion()));
+  ScriptValue ignored;
+  callFunction(rt_, function, self, std::span<const ScriptValue>(&arg, 1), ignored, clip);
 }
 
 void PlayerScripts::getUrl(const UrlRequest& request) {

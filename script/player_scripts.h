@@ -46,6 +46,7 @@ class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRo
   void run(const ActionEntry& entry) override;
   int runQueues(ActionQueues& queues) override;
   void setScriptLimits(int recursion, int32_t timeoutMs) override;
+  void callNamedFunction(Instance& base, const std::string& name, const std::string& argument) override;
 
   // ScriptHost
   void trace(std::string_view text) override;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/display_dump.h"
+#include "core/image_movie.h"
+#include "core/load_content.h"
 #include "core/player.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/headless_services.h"
@@ -111,6 +113,15 @@ int playMovieBytes(const CommandLine& line, const uint8_t* data, size_t size,
   if (!line.movie.empty()) {
     std::error_code error;
     movie.url = LocalFileFetcher::fileUrl(std::filesystem::absolute(line.movie, error).string());
+  }
+  // An image opened as the movie plays as the movie made around it.
+  std::vector<uint8_t> wrapped;
+  if (recognizeContent(data, size, true) == LoadContent::Image) {
+    wrapped = wrapImageInMovie(data, size, 7);
+    if (!wrapped.empty()) {
+      data = wrapped.data();
+      size = wrapped.size();
+    }
   }
   for (size_t at = 0; at < size && !player.quitRequested(); at += kLoadBlock) {
     size_t n = size - at < kLoadBlock ? size - at : kLoadBlock;

@@ -99,6 +99,24 @@ TEST_F(LoadingTest, BrokenImportSourcesNeverKeepTheImporterWaiting) {
   EXPECT_EQ(r.out.find("kind=shape"), std::string::npos);
 }
 
+TEST_F(LoadingTest, AsfunctionUrlsCallAFunctionWithOneArgument) {
+  ProgramRun r = test::runLumora("--headless --trace --frames 2 " + (loadingFixtures() / "asfunction.qmv").string(), dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "hello world\nhello a, b\n");
+}
+
+// An image opened as the movie plays at its pixel size, as in a clip.
+TEST_F(LoadingTest, AJpegOpenedAsTheMovieShowsAtItsSize) {
+  const fs::path photo = fs::path(LUMORA_SOURCE_DIR) / "tests" / "fixtures" / "photo.jpg";
+  ProgramRun r = test::runLumora("--headless --frames 1 --png " + (dir / "png").string() + " " + photo.string(), dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  test::Image image;
+  ASSERT_TRUE(test::readPng(dir / "png" / "frame-00000.png", image));
+  EXPECT_EQ(image.width, 16);
+  EXPECT_EQ(image.height, 16);
+  EXPECT_NE(image.at(8, 8), 0xFFFFFFFFu);
+}
+
 // A clip's movie unloaded, a movie that never arrived and a JPEG image: the
 // clip keeps its name, depth and position as an empty placeholder (0xFFFC)
 // or as the movie made around the image, with the image's shape inside.
