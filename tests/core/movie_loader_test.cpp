@@ -143,5 +143,34 @@ TEST(MovieLoaderTest, ActionsWaitForThePendingImport) {
   }
 }
 
+struct RecordingVariables : VariablesConsumer {
+  std::string text;
+  Instance* target = nullptr;
+  void variablesLoaded(Instance& t, const std::vector<uint8_t>& bytes, int version) override {
+    target = &t;
+    text.assign(bytes.begin(), bytes.end());
+  }
+};
+
+// The whole text reaches the consumer once, with the clip it is for.
+TEST(MovieLoaderTest, VariablesGoToTheirConsumerWhole) {
+  testing::PlayerRig rig(movie(MovieLayout{}, cat(showFrame(), endTag())));
+  DeferredFetcher fetcher;
+  RecordingVariables variables;
+  rig.player.loader().setFetcher(&fetcher);
+  rig.player.loader().setVariablesConsumer(&variables);
+  LoadRequest request;
+  request.url = "vars.txt";
+  request.target = "_level0";
+  request.kind = LoadKind::Variables;
+  rig.player.loader().queueRequest(request);
+  rig.player.processRequests();
+  const Bytes text{'a', '=', '1'};
+  fetcher.deliver(&text);
+  EXPECT_EQ(variables.text, "a=1");
+  EXPECT_EQ(variables.target, rig.level());
+  rig.player.loader().setVariablesConsumer(nullptr);
+}
+
 }  // namespace
 }  // namespace lumora

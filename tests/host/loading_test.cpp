@@ -99,6 +99,19 @@ TEST_F(LoadingTest, BrokenImportSourcesNeverKeepTheImporterWaiting) {
   EXPECT_EQ(r.out.find("kind=shape"), std::string::npos);
 }
 
+// A variables load reaches an existing clip (its data event runs) and makes
+// the level it names; a missing file reaches nothing.
+TEST_F(LoadingTest, VariablesReachTheirClipOrANewLevel) {
+  copyFixtures();
+  std::ofstream(dir / "vars.txt") << "a=1&b=2";
+  ProgramRun r = test::runLumora("--headless --trace --dump --frames 3 " + (dir / "variables.qmv").string(), dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(frameDump(r.out, 1).find("level 4 frame=-1"), std::string::npos) << r.out;
+  size_t first = r.out.find("box data");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(r.out.find("box data", first + 1), std::string::npos);
+}
+
 TEST_F(LoadingTest, AsfunctionUrlsCallAFunctionWithOneArgument) {
   ProgramRun r = test::runLumora("--headless --trace --frames 2 " + (loadingFixtures() / "asfunction.qmv").string(), dir);
   ASSERT_EQ(r.status, 0) << r.err;
