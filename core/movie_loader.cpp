@@ -79,6 +79,13 @@ class MovieLoader::Load : public StreamSink {
     if (cancelled || ended) return;
     finish(false);
   }
+  // Ended from this side: the movie it fed is going, so it is neither
+  // finished nor unloaded here; only the observer hears of the failure.
+  void failNow() {
+    ended = true;
+    initDone = true;
+    if (observer) observer->loadError(notifyTarget(), received == 0 ? "URLNotFound" : "LoadNeverCompleted");
+  }
 
   // The clip or level root the observer hears about.
   Instance* notifyTarget() const {
@@ -331,8 +338,30 @@ void MovieLoader::purgeEndedLoads() {
   std::erase_if(loads_, [](const std::unique_ptr<Load>& l) { return l->finishedWith(); });
 }
 
+// A movie that is reset or unloaded ends the transfers still feeding it, as
+// failed; what they bring later goes nowhere.
+void MovieLoader::failLoadsInto(const Movie* movie) {
+  if (!movie) return;
+  for (size_t i = 0; i < loads_.size(); ++i) {
+    Load& load = *loads_[i];
+    if (load.movie != movie || load.ended || load.cancelled) continue;
+    load.cancelled = true;
+    load.failNow();
+  }
+  // Importers waiting for it get nothing from it and go on.
+  for (auto it = imports_.begin(); it != imports_.end();) {
+    if (it->source == movie) {
+      it->importer->importWaiting = false;
+      it = imports_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 Movie* MovieLoader::loadIntoLevel(int32_t level, const std::string& url, const std::string& base,
                                   std::shared_ptr<LoadObserver> observer, int requester) {
+  failLoadsInto(player_.findLevel(level));
   Movie* movie = player_.openLevel(level);
   if (!movie) return nullptr;
   movie->url = fetcher_->resolve(url, base);
@@ -437,6 +466,7 @@ Instance* MovieLoader::placeReplacement(Instance& clip, Character* character, Mo
 }
 
 void MovieLoader::unloadLevel(int32_t level) {
+  failLoadsInto(player_.findLevel(level));
   if (level == 0) {
     player_.close();
     return;

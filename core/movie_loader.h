@@ -125,6 +125,7 @@ class MovieLoader {
                      int requester);
   Load& startLoad(std::unique_ptr<Load> load, const std::string& url, const std::string& base);
   void purgeEndedLoads();
+  void failLoadsInto(const Movie* movie);
   Movie* newMovie(int32_t level);
   Instance* placeReplacement(Instance& clip, Character* character, Movie* movie);
   Movie* findByUrl(const std::string& url) const;

@@ -143,6 +143,31 @@ TEST(MovieLoaderTest, ActionsWaitForThePendingImport) {
   }
 }
 
+struct RecordingObserver : LoadObserver {
+  std::string heard;
+  void loadStarted(Instance*) override { heard += "start "; }
+  void loadComplete(Instance*) override { heard += "complete "; }
+  void loadError(Instance*, const char* error) override { heard += std::string("error:") + error + " "; }
+};
+
+// A level loaded again while its first load is still arriving: the first
+// transfer ends as failed and its late bytes reach nothing.
+TEST(MovieLoaderTest, ReloadingALevelFailsTheTransferStillFeedingIt) {
+  testing::PlayerRig rig(movie(MovieLayout{}, cat(showFrame(), endTag())));
+  DeferredFetcher first, second;
+  auto observer = std::make_shared<RecordingObserver>();
+  rig.player.loader().setFetcher(&first);
+  rig.player.loader().loadIntoLevel(2, "a.qmv", "", observer);
+  rig.player.loader().setFetcher(&second);
+  Movie* level2 = rig.player.loader().loadIntoLevel(2, "b.qmv", "");
+  EXPECT_EQ(observer->heard, "error:URLNotFound ");
+  const Bytes late = movie(MovieLayout{}, cat(showFrame(), endTag()));
+  first.deliver(&late);
+  EXPECT_EQ(observer->heard, "error:URLNotFound ");
+  ASSERT_EQ(rig.player.findLevel(2), level2);
+  EXPECT_EQ(level2->bytesPresent, 0);
+}
+
 struct RecordingVariables : VariablesConsumer {
   std::string text;
   Instance* target = nullptr;
