@@ -249,7 +249,7 @@ void MovieLoader::process(const LoadRequest& r) {
     player_.host().openInBrowser(r.url.c_str(), r.method ? r.postData.c_str() : nullptr);
     return;
   }
-  if (r.variablesOnly || r.kind == LoadKind::Variables) {
+  if (r.kind == LoadKind::Variables) {
     loadVariables(clip, level, r, base, from->version);
     return;
   }

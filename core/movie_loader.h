@@ -45,7 +45,6 @@ struct LoadRequest {
   std::string target;
   std::string postData;
   int method = 0;           // 0 none, 1 GET, 2 POST
-  bool variablesOnly = false;
   LoadKind kind = LoadKind::Movie;
   Movie* from = nullptr;    // the movie whose script asked
   std::shared_ptr<LoadObserver> observer;    // a movie-clip loader

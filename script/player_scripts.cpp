@@ -221,7 +221,7 @@ void PlayerScripts::getUrl(const UrlRequest& request) {
   load.url = std::string(request.url);
   load.target = std::string(request.target);
   load.method = request.flags & 0x3;
-  load.variablesOnly = (request.flags & 0x80) != 0;
+  if (request.flags & 0x80) load.kind = LoadKind::Variables;
   InstanceClip* clip = dynamic_cast<InstanceClip*>(request.clip);
   if (clip && clip->instance().character) load.from = clip->instance().character->movie;
   if (clip && clip->instance().timeline && clip->instance().timeline->movie) {
