@@ -21,8 +21,9 @@ double failedNumber(const CodeVersion& code) { return code.belowFive ? 0.0 : kNa
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The strict decimal parser; `lenient` ignores trailing characters.
-bool parseDecimal(std::string_view s, bool lenient, double& out) {
+}  // namespace
+
+bool parseDecimalText(std::string_view s, bool lenient, double& out) {
   size_t i = 0;
   while (i < s.size() && isSpace(s[i])) ++i;
   bool negative = false;
@@ -66,6 +67,8 @@ bool parseDecimal(std::string_view s, bool lenient, double& out) {
   out = negative ? -sum : sum;
   return true;
 }
+
+namespace {
 
 bool sameKindEquals(const ScriptValue& a, const ScriptValue& b) {
   switch (a.kind()) {
@@ -120,7 +123,7 @@ double parseNumberText(std::string_view text, const CodeVersion& code) {
     }
   }
   double d = 0;
-  return parseDecimal(text, code.belowFive, d) ? d : failedNumber(code);
+  return parseDecimalText(text, code.belowFive, d) ? d : failedNumber(code);
 }
 
 double toNumber(ScriptRuntime& rt, const ScriptValue& v) {
@@ -248,22 +251,34 @@ ScriptObject* newObject(ScriptRuntime& rt, Atom* constructorName) {
 
 ScriptObject* toObject(ScriptRuntime& rt, const ScriptValue& v) {
   Atom* ctor = nullptr;
-  uint16_t kind = kPlainObject;
   switch (v.kind()) {
     case ValueKind::Object: return v.asObject();
     case ValueKind::MovieClip: return v.objectOrClipObject();
-    case ValueKind::Number: ctor = names::number(); kind = kNumberObject; break;
-    case ValueKind::Boolean: ctor = names::boolean(); kind = kBooleanObject; break;
-    case ValueKind::String: ctor = names::string(); kind = kStringObject; break;
+    case ValueKind::Number: ctor = names::number(); break;
+    case ValueKind::Boolean: ctor = names::boolean(); break;
+    case ValueKind::String: ctor = names::string(); break;
     case ValueKind::Null:
     case ValueKind::Undefined: return nullptr;
   }
   ScriptObject* o = newObject(rt, ctor);
-  if (o) {
-    o->setKind(kind);
-    o->setPrimitive(v);
-  }
+  if (!o) return nullptr;
+  o->hold();
+  setWrapperValue(rt, o, v);
+  o->unholdNew();
   return o;
+}
+
+void setWrapperValue(ScriptRuntime& rt, ScriptObject* o, const ScriptValue& v) {
+  switch (v.kind()) {
+    case ValueKind::Number: o->setKind(kNumberObject); break;
+    case ValueKind::Boolean: o->setKind(kBooleanObject); break;
+    case ValueKind::String:
+      o->setKind(kStringObject);
+      o->define(rt, names::length(), ScriptValue::number(double(v.asString()->length())), kDontEnum | kDontDelete);
+      break;
+    default: return;
+  }
+  o->setPrimitive(v);
 }
 
 const char* typeName(const ScriptValue& v) {

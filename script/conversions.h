@@ -33,9 +33,15 @@ uint32_t toUint32(double x);
 // Objects as they are, a clip's object, wrappers for numbers, booleans and
 // strings; null for null and undefined.
 ScriptObject* toObject(ScriptRuntime& rt, const ScriptValue& v);
+// Makes o the Number, Boolean or String wrapper of a primitive, replacing
+// any value it wrapped; a String wrapper also gets its own `length`. Other
+// kinds of value leave o as it is.
+void setWrapperValue(ScriptRuntime& rt, ScriptObject* o, const ScriptValue& v);
 
 // Text to number: the parsers and version rules behind number(string).
 double parseNumberText(std::string_view text, const CodeVersion& code);
+// The decimal parser; `lenient` ignores what follows the number.
+bool parseDecimalText(std::string_view text, bool lenient, double& out);
 // Strict integer parser (base 2 to 36); false when the text is not one.
 bool parseIntegerText(std::string_view text, int base, int32_t& value);
 

@@ -1,6 +1,9 @@
 #include "script/external_text.h"
 
 #include "script/code_page.h"
+#include "script/conversions.h"
+#include "script/script_object.h"
+#include "script/script_runtime.h"
 
 namespace lumora {
 namespace {
@@ -35,6 +38,15 @@ ScriptStringRef decodeExternalText(std::string_view bytes, int receivingVersion,
   if (receivingVersion >= 6 && !useCodepage) return ScriptString::make(bytes, receivingVersion);
   if (receivingVersion >= 6) return ScriptString::make(codePageToUtf8(bytes), receivingVersion);
   return ScriptString::make(bytes, receivingVersion);
+}
+
+bool systemUsesCodepage(ScriptRuntime& rt) {
+  static AtomRef systemName = Atom::intern("System");
+  static AtomRef useCodepageName = Atom::intern("useCodepage");
+  ScriptObject* global = rt.global();
+  if (!global) return false;
+  ScriptObject* system = global->get(rt, systemName.get()).objectOrClipObject();
+  return system && toBoolean(rt, system->get(rt, useCodepageName.get()));
 }
 
 }  // namespace lumora

@@ -9,6 +9,12 @@
 
 namespace lumora {
 
+class ScriptRuntime;
+
 ScriptStringRef decodeExternalText(std::string_view bytes, int receivingVersion, bool useCodepage);
+
+// System.useCodepage as scripts set it: the `useCodepage` property of the
+// `System` object in _global, converted to a boolean.
+bool systemUsesCodepage(ScriptRuntime& rt);
 
 }  // namespace lumora

@@ -2,6 +2,7 @@
 
 #include "script/array_stand_in.h"
 #include "script/common_names.h"
+#include "script/conversions.h"
 #include "script/movie_clip.h"
 #include "script/script_object.h"
 #include "script/script_runtime.h"
@@ -18,6 +19,19 @@ ScriptObject* newFunctionObject(ScriptRuntime& rt, std::unique_ptr<FunctionData>
 }
 
 bool isFunctionValue(const ScriptValue& v) { return v.isObject() && v.asObject()->isFunction(); }
+
+// Runs a native with the runtime's count of natives in progress; a chain
+// past the limit stops all scripts instead.
+void runNative(ScriptRuntime& rt, const NativeDispatcher& dispatcher, NativeCallRecord& call) {
+  if (rt.nativeDepth >= rt.limits().nativeNesting) {
+    rt.setAbort();
+    return;
+  }
+  ++rt.nativeDepth;
+  rt.runner().beforeNativeCall();
+  dispatcher(call);
+  --rt.nativeDepth;
+}
 
 // State of a lazily made `arguments` array, kept on the getter function so
 // that the collector sees the values it refers to.
@@ -143,8 +157,7 @@ bool callFunction(ScriptRuntime& rt, const ScriptValue& function, const ScriptVa
   if (data->isNative()) {
     NativeCallRecord call{rt, target, args, thisValue, data->methodNumber, ScriptValue(), f, false};
     NativeDispatcher dispatcher = data->native;  // the function may be emptied while it runs
-    rt.runner().beforeNativeCall();
-    dispatcher(call);
+    runNative(rt, dispatcher, call);
     result = std::move(call.result);
     return true;
   }
@@ -183,12 +196,19 @@ bool callMethod(ScriptRuntime& rt, const ScriptValue& thisValue, Atom* name, std
     }
     return callFunction(rt, thisValue, ScriptValue(), args, result, target);
   }
+  // A number, boolean or string finds its methods on a wrapper, as its
+  // members are read, and the wrapper is the method's `this`.
+  ScriptValue wrapper;
+  if (!t && !thisValue.isNullish() && !thisValue.isClip()) {
+    t = toObject(rt, thisValue);
+    wrapper = ScriptValue::object(t);
+  }
   if (!t) return false;
   ObjectHold keep(t);
   ScriptValue method;
   t->get(rt, name, method, true);
   if (t->kind() == kSuperReference) return callFunction(rt, method, superThis(t), args, result, target);
-  return callFunction(rt, method, thisValue, args, result, target);
+  return callFunction(rt, method, wrapper.isObject() ? wrapper : thisValue, args, result, target);
 }
 
 bool construct(ScriptRuntime& rt, const ScriptValue& function, std::span<const ScriptValue> args,
@@ -209,8 +229,7 @@ bool construct(ScriptRuntime& rt, const ScriptValue& function, std::span<const S
   if (data->isNative()) {
     NativeCallRecord call{rt, target, args, object, data->methodNumber, ScriptValue(), f, true};
     NativeDispatcher dispatcher = data->native;
-    rt.runner().beforeNativeCall();
-    dispatcher(call);
+    runNative(rt, dispatcher, call);
   } else {
     FunctionCall call{f, object, args, target, true};
     rt.runner().runFunction(rt, call, ignored);

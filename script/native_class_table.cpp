@@ -3,9 +3,15 @@
 #include <algorithm>
 #include <array>
 
+#include "script/ascii_case_natives.h"
+#include "script/boolean_natives.h"
 #include "script/function_object.h"
+#include "script/global_functions.h"
+#include "script/math_natives.h"
 #include "script/movie_clip_loader_natives.h"
+#include "script/number_natives.h"
 #include "script/object_natives.h"
+#include "script/string_natives.h"
 
 namespace lumora {
 namespace {
@@ -27,21 +33,21 @@ constexpr std::array kNativeClasses{
     NativeClassEntry{9, nativesNotBuilt},     // updateAfterEvent
     NativeClassEntry{11, nativesNotBuilt},    // System.capabilities
     NativeClassEntry{12, nativesNotBuilt},    // System.security
-    NativeClassEntry{100, nativesNotBuilt},   // global functions
+    NativeClassEntry{100, globalFunctions},   // global functions
     NativeClassEntry{101, objectNatives},     // Object, Function, AsBroadcaster
-    NativeClassEntry{102, nativesNotBuilt},   // ASCII case conversion
+    NativeClassEntry{102, asciiCaseNatives},  // ASCII case conversion
     NativeClassEntry{103, nativesNotBuilt},   // Date
     NativeClassEntry{104, nativesNotBuilt},   // TextField
     NativeClassEntry{105, nativesNotBuilt},   // Button
-    NativeClassEntry{106, nativesNotBuilt},   // Number
-    NativeClassEntry{107, nativesNotBuilt},   // Boolean
+    NativeClassEntry{106, numberNatives},     // Number
+    NativeClassEntry{107, booleanNatives},    // Boolean
     NativeClassEntry{110, nativesNotBuilt},   // TextFormat
     NativeClassEntry{111, nativesNotBuilt},   // PrintJob
     NativeClassEntry{112, movieClipLoaderNatives},  // MovieClipLoader
     NativeClassEntry{113, nativesNotBuilt},   // TextField.StyleSheet
-    NativeClassEntry{200, nativesNotBuilt},   // Math
+    NativeClassEntry{200, mathNatives},       // Math
     NativeClassEntry{250, nativesNotBuilt},   // setInterval, clearInterval
-    NativeClassEntry{251, nativesNotBuilt},   // String
+    NativeClassEntry{251, stringNatives},     // String
     NativeClassEntry{252, nativesNotBuilt},   // Array
     NativeClassEntry{253, nativesNotBuilt},   // XMLNode, XML, LoadVars
     NativeClassEntry{300, nativesNotBuilt},   // XML tokens to objects

@@ -135,6 +135,19 @@ std::string formatFloating(double x) {
 
 std::string formatInteger(int32_t i) { return std::to_string(i); }
 
+std::string formatIntegerInRadix(int32_t i, int radix) {
+  if (radix < 2 || radix > 36) return formatInteger(i);
+  // The magnitude as unsigned, so that -2^31 has one.
+  uint32_t magnitude = i < 0 ? 0u - static_cast<uint32_t>(i) : static_cast<uint32_t>(i);
+  std::string digits;
+  do {
+    digits.push_back("0123456789abcdefghijklmnopqrstuvwxyz"[magnitude % static_cast<uint32_t>(radix)]);
+    magnitude /= static_cast<uint32_t>(radix);
+  } while (magnitude != 0);
+  if (i < 0) digits.push_back('-');
+  return std::string(digits.rbegin(), digits.rend());
+}
+
 std::string formatNumber(double x) {
   if (std::isnan(x)) return "NaN";
   if (std::isinf(x)) return x > 0 ? "Infinity" : "-Infinity";

@@ -15,4 +15,8 @@ double powerOfTen(int n);
 // The decimal text of a 32-bit integer (the integer path).
 std::string formatInteger(int32_t i);
 
+// A 32-bit integer in base 2 to 36 with lower-case digits and a leading "-"
+// for negatives; other bases give the decimal text.
+std::string formatIntegerInRadix(int32_t i, int radix);
+
 }  // namespace lumora

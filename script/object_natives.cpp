@@ -5,16 +5,14 @@
 #include "script/common_names.h"
 #include "script/conversions.h"
 #include "script/function_object.h"
+#include "script/native_arguments.h"
 #include "script/script_object.h"
 #include "script/script_runtime.h"
 
 namespace lumora {
 namespace {
 
-const ScriptValue& arg(const NativeCallRecord& call, size_t i) {
-  static const ScriptValue undefined;
-  return i < call.args.size() ? call.args[i] : undefined;
-}
+const ScriptValue& arg(const NativeCallRecord& call, size_t i) { return argumentAt(call, i); }
 
 AtomRef nameArg(NativeCallRecord& call, size_t i) { return toKey(call.rt, arg(call, i)); }
 

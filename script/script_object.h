@@ -68,6 +68,10 @@ class ScriptObject {
   void releaseValue();
   void hold() { ++holds_; }
   void unhold();
+  // Drops the hold that kept a new object alive while it was set up (puts
+  // hold and release the object), without collecting it: the caller that
+  // receives it counts it next.
+  void unholdNew() { --holds_; }
   uint32_t valueRefs() const { return refs_; }
   uint32_t holds() const { return holds_; }
   void setStatic() { static_ = true; }

@@ -29,6 +29,11 @@ struct ScriptLimits {
   // A script that keeps doubling a string would exhaust memory long before
   // the time check comes round; a longer result stops all scripts instead.
   size_t maxStringUnits = size_t(64) << 20;
+  // Natives that call natives without byte code in between (an object
+  // whose toString is a String method reading the object as text) are
+  // never seen by the interpreter's nesting count; deeper chains stop all
+  // scripts before the native stack runs out.
+  int nativeNesting = 256;
 };
 
 // One call of a function that the interpreter has to run: byte code, with
@@ -115,6 +120,9 @@ class ScriptRuntime {
   // Set while the built-in classes are being registered (functions defined
   // then go to the target, and the scope list keeps the timeline entry).
   bool registering = false;
+
+  // Native calls in progress (see ScriptLimits::nativeNesting).
+  int nativeDepth = 0;
 
   // Records of clip variables written during the run; their bound text
   // fields are refreshed at the end of the run (bit 0x0800 marks members).

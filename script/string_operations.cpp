@@ -6,11 +6,12 @@
 #include "script/script_string.h"
 
 namespace lumora {
-namespace {
 
 size_t utf8SequenceLength(uint8_t lead) {
   return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : lead < 0xFC ? 5 : 6;
 }
+
+namespace {
 
 // Bytes taken by the character starting at text[i], never past the end.
 size_t characterSize(std::string_view text, size_t i, int version, bool multiByte) {

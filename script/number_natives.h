@@ -1,0 +1,14 @@
+#pragma once
+// Number (native class 106): 0 valueOf, 1 toString([radix]), 2 the
+// constructor. `new Number(x)` makes `this` a Number wrapper; called as a
+// function it converts its argument. The prototype methods answer only for
+// Number wrappers.
+namespace lumora {
+
+struct NativeCallRecord;
+
+constexpr int kNumberClass = 106;
+
+void numberNatives(NativeCallRecord& call);
+
+}  // namespace lumora
