@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "script/ascii_case_natives.h"
 #include "script/boolean_natives.h"
 #include "script/function_object.h"
 #include "script/global_functions.h"
@@ -35,7 +34,7 @@ constexpr std::array kNativeClasses{
     NativeClassEntry{12, nativesNotBuilt},    // System.security
     NativeClassEntry{100, globalFunctions},   // global functions
     NativeClassEntry{101, objectNatives},     // Object, Function, AsBroadcaster
-    NativeClassEntry{102, asciiCaseNatives},  // ASCII case conversion
+    NativeClassEntry{102, nativesNotBuilt},   // ASCII case conversion
     NativeClassEntry{103, nativesNotBuilt},   // Date
     NativeClassEntry{104, nativesNotBuilt},   // TextField
     NativeClassEntry{105, nativesNotBuilt},   // Button

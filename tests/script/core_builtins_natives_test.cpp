@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "script/ascii_case_natives.h"
 #include "script/boolean_natives.h"
 #include "script/case_mapping.h"
 #include "script/case_tables.h"
@@ -192,13 +191,6 @@ TEST(CaseMappingTest, TablesAndUnits) {
   EXPECT_EQ(case_tables::toLowerPairs().back().from, 0xFF3A);
   EXPECT_EQ(upperCased(u"az\u00E9\u00FF\u03C3\u0451\uFF41\u00DF1"), u"AZ\u00C9\u0178\u03A3\u0401\uFF21\u00DF1");
   EXPECT_EQ(lowerCased(u"AZ\u00C9\u0178\u03A3\u0401\uFF21["), u"az\u00E9\u00FF\u03C3\u0451\uFF41[");
-}
-
-TEST(AsciiCaseNativesTest, LettersOnlyAndWholeDoubleByteCharacters) {
-  ScriptEnv env(6);
-  EXPECT_EQ(env.text(callNative(env, asciiCaseNatives, 0, env.str("ab\xC3\xA9z"), {})), "AB\xC3\xA9Z");
-  EXPECT_EQ(env.text(callNative(env, asciiCaseNatives, 1, env.str("AbC"), {})), "abc");
-  EXPECT_TRUE(callNative(env, asciiCaseNatives, 2, env.str("a"), {}).isUndefined());
 }
 
 }  // namespace
