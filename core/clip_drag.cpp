@@ -7,6 +7,7 @@
 #include "core/character.h"
 #include "core/hit_test.h"
 #include "core/instance.h"
+#include "core/instance_paths.h"
 #include "core/matrix.h"
 #include "core/player.h"
 #include "core/player_input.h"
@@ -14,20 +15,6 @@
 namespace lumora {
 
 namespace {
-
-// Instance names from the level root down, separated by slashes: "/a/b" on
-// level 0, "_level2/a/b" on another level.
-std::string slashPath(const Instance& clip) {
-  std::string path;
-  const Instance* i = &clip;
-  for (; i && i->parent && i->character && i->character->kind != CharacterKind::LevelRoot; i = i->parent) {
-    path = "/" + i->name + path;
-  }
-  if (i && i->character && i->character->kind == CharacterKind::LevelRoot && i->depth != 0) {
-    return "_level" + std::to_string(i->depth) + path;
-  }
-  return path.empty() ? "/" : path;
-}
 
 Point pointerInParent(Player& player, const Instance& instance, Point stage) {
   if (!instance.parent) return stage;

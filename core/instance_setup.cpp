@@ -90,7 +90,20 @@ void PlayerInstanceSetup::setUpSprite(Instance& instance, const PlaceRecord& rec
   drawFrame(*timeline, 0, false);
 }
 
-void PlayerInstanceSetup::activate(Instance& instance) { instance.activated = true; }
+// From version 6 a new instance's class binding waits in the construction
+// queue, so that it runs after the frame's placements and before its
+// frame actions.
+void PlayerInstanceSetup::activate(Instance& instance) {
+  if (instance.activated) return;
+  instance.activated = true;
+  const Movie* movie = instance.character ? instance.character->movie : nullptr;
+  if (!instance.object || !movie || movie->version < 6) return;
+  ActionEntry entry;
+  entry.owner = instance.object;
+  entry.timeline = instance.timeline;
+  entry.event = kClipEventConstruct;
+  player_.displayList().queues().append(QueueKind::Construct, entry, movie->version);
+}
 
 bool PlayerInstanceSetup::unload(Instance& instance) {
   Timeline* timeline = instance.timeline;

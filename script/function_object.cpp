@@ -211,19 +211,20 @@ bool callMethod(ScriptRuntime& rt, const ScriptValue& thisValue, Atom* name, std
   return callFunction(rt, method, wrapper.isObject() ? wrapper : thisValue, args, result, target);
 }
 
-bool construct(ScriptRuntime& rt, const ScriptValue& function, std::span<const ScriptValue> args,
-               ScriptValue& result, MovieClip* target) {
-  result.clear();
+bool constructOn(ScriptRuntime& rt, const ScriptValue& function, const ScriptValue& object,
+                 std::span<const ScriptValue> args, MovieClip* target, const std::function<void()>& beforeBody) {
   if (rt.aborted() || !isFunctionValue(function)) return false;
   ScriptObject* f = function.asObject();
-  ObjectHold keepF(f);
-  ScriptObject* o = rt.heap().create(rt.global());
+  ScriptObject* o = object.objectOrClipObject();
   if (!o) return false;
-  ScriptValue object = ScriptValue::object(o);
+  ObjectHold keepF(f);
+  ObjectHold keepO(o);
   ScriptValue proto;
   if (f->get(rt, names::prototype(), proto, false)) o->setPrototype(rt, proto);
   if (rt.version() < 7) o->define(rt, names::constructor(), function, kDontEnum);
   o->define(rt, names::constructorLink(), function, kDontEnum);
+  if (beforeBody) beforeBody();
+  if (rt.aborted()) return false;
   FunctionData* data = f->function();
   ScriptValue ignored;
   if (data->isNative()) {
@@ -234,6 +235,17 @@ bool construct(ScriptRuntime& rt, const ScriptValue& function, std::span<const S
     FunctionCall call{f, object, args, target, true};
     rt.runner().runFunction(rt, call, ignored);
   }
+  return true;
+}
+
+bool construct(ScriptRuntime& rt, const ScriptValue& function, std::span<const ScriptValue> args,
+               ScriptValue& result, MovieClip* target) {
+  result.clear();
+  if (rt.aborted() || !isFunctionValue(function)) return false;
+  ScriptObject* o = rt.heap().create(rt.global());
+  if (!o) return false;
+  ScriptValue object = ScriptValue::object(o);
+  constructOn(rt, function, object, args, target);
   result = std::move(object);
   return true;
 }

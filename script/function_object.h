@@ -107,6 +107,13 @@ bool callMethod(ScriptRuntime& rt, const ScriptValue& thisValue, Atom* name, std
 bool construct(ScriptRuntime& rt, const ScriptValue& function, std::span<const ScriptValue> args,
                ScriptValue& result, MovieClip* target = nullptr);
 
+// F run as a constructor on an existing object (a clip's, when its class
+// binds): __proto__, constructor and __constructor__ as for new, then
+// `beforeBody`, then F's body.
+bool constructOn(ScriptRuntime& rt, const ScriptValue& function, const ScriptValue& object,
+                 std::span<const ScriptValue> args, MovieClip* target = nullptr,
+                 const std::function<void()>& beforeBody = {});
+
 // What a byte-code call sets up before its body runs.
 struct CallFrame {
   ScriptValue locals;  // the activation object

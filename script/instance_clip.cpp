@@ -2,30 +2,58 @@
 
 #include "core/character.h"
 #include "core/clip_events.h"
+#include "core/instance_paths.h"
+#include "core/level_target.h"
 #include "core/movie.h"
+#include "core/player.h"
 #include "core/timeline.h"
 #include "core/timeline_control.h"
+#include "script/clip_properties.h"
+#include "script/conversions.h"
+#include "script/player_scripts.h"
 #include "script/script_object.h"
 #include "script/script_runtime.h"
 
 namespace lumora {
 namespace {
 
-// Clip property numbers this clip answers itself.
-enum ClipProperty : int {
-  kPropCurrentFrame = 4,
-  kPropTotalFrames = 5,
-  kPropVisible = 7,
-  kPropFramesLoaded = 12,
-  kPropName = 13,
-};
+char folded(char ch) { return ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : ch; }
 
-bool isLevelRoot(const Instance& i) { return i.parent && !i.parent->parent; }
+// Kinds that paths and special names can reach (video displays cannot).
+bool reachableByName(const Instance& i) {
+  if (!i.object || !i.character || i.depth < 0) return false;
+  switch (i.character->kind) {
+    case CharacterKind::Sprite:
+    case CharacterKind::LoadedMovie:
+    case CharacterKind::EditText:
+    case CharacterKind::Button:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A clip setting read from the object (or its prototypes); undefined when
+// no script gave one.
+ScriptValue setting(ScriptRuntime& rt, ScriptObject* object, const char* name) {
+  ScriptValue v;
+  if (object) object->get(rt, Atom::intern(name).get(), v, false);
+  return v;
+}
 
 }  // namespace
 
-InstanceClip::InstanceClip(ScriptRuntime& rt, Instance& instance) : rt_(rt), instance_(instance) {
-  object_ = rt.heap().create(rt.global());
+bool sameInstanceName(std::string_view a, std::string_view b, int version) {
+  if (a.size() != b.size()) return false;
+  if (version >= 7) return a == b;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (folded(a[i]) != folded(b[i])) return false;
+  return true;
+}
+
+InstanceClip::InstanceClip(PlayerScripts& scripts, Instance& instance)
+    : scripts_(scripts), rt_(scripts.runtime()), instance_(instance) {
+  object_ = rt_.heap().create(rt_.global());
   if (object_) object_->setOwnerClip(this);
 }
 
@@ -34,9 +62,99 @@ InstanceClip::~InstanceClip() {
   if (object_) object_->releaseOwnerClip();
 }
 
+Player& InstanceClip::player() { return scripts_.player(); }
+
 InstanceClip* InstanceClip::of(InstanceObject* object) { return dynamic_cast<InstanceClip*>(object); }
 
 InstanceClip* InstanceClip::of(Instance* instance) { return instance ? of(instance->object) : nullptr; }
+
+InstanceClip* InstanceClip::ofObject(ScriptObject* object) {
+  return object ? of(object->ownerClip()) : nullptr;
+}
+
+// ---- paths ----
+
+InstanceClip* InstanceClip::parentInstanceClip() { return isLevelRoot(instance_) ? nullptr : of(instance_.parent); }
+
+// _root stops early at a locked root of a version-7 movie.
+InstanceClip* InstanceClip::rootFor(bool ignoreLockroot) {
+  Instance* i = &instance_;
+  while (i->parent && !isLevelRoot(*i)) {
+    if (!ignoreLockroot) {
+      InstanceClip* clip = of(i);
+      if (clip && clip->lockroot_ && clip->movieVersion() >= 7) return clip;
+    }
+    i = i->parent;
+  }
+  InstanceClip* root = of(i);
+  return root ? root : this;
+}
+
+InstanceClip* InstanceClip::childNamed(std::string_view name, int version) {
+  for (Instance* child = instance_.firstChild; child; child = child->next) {
+    if (reachableByName(*child) && sameInstanceName(child->name, name, version)) return of(child);
+  }
+  return nullptr;
+}
+
+std::string InstanceClip::dotPath() const { return lumora::dotPath(instance_); }
+
+MovieClip* InstanceClip::parentClip() { return parentInstanceClip(); }
+
+MovieClip* InstanceClip::rootClip() { return rootFor(false); }
+
+void InstanceClip::childInstanceNames(std::vector<std::string>& names) {
+  for (Instance* child = instance_.firstChild; child; child = child->next) {
+    if (reachableByName(*child) && !child->name.empty()) names.push_back(child->name);
+  }
+}
+
+// In the order special names are tried: _global, _parent, _root, _level N,
+// child instances, clip properties.
+bool InstanceClip::getSpecialName(Atom* atom, const CodeVersion& code, ScriptValue& out) {
+  const std::string_view name = atom->name();
+  const int version = code.version;
+  if (name.empty()) return false;
+  if (version >= 6 && sameSpecialName(name, "_global", version)) {
+    out = ScriptValue::object(rt_.global());
+    return rt_.global() != nullptr;
+  }
+  if (sameSpecialName(name, "_parent", version)) {
+    InstanceClip* parent = parentInstanceClip();
+    if (!parent) return false;
+    out = ScriptValue::clip(parent);
+    return true;
+  }
+  if (sameSpecialName(name, "_root", version)) {
+    out = ScriptValue::clip(rootFor(false));
+    return true;
+  }
+  int32_t level = 0;
+  if (parseLevelTarget(name, version, true, &level)) {
+    Movie* movie = level >= 0 && level < Player::kFirstInternalLevel ? player().findLevel(level) : nullptr;
+    InstanceClip* root = movie ? of(movie->root) : nullptr;
+    if (!root) return false;
+    out = ScriptValue::clip(root);
+    return true;
+  }
+  if (InstanceClip* child = childNamed(name, version)) {
+    out = ScriptValue::clip(child);
+    return true;
+  }
+  const int index = clipPropertyIndex(name);
+  if (index < 0) return false;
+  getProperty(index, out);
+  return true;
+}
+
+bool InstanceClip::setSpecialName(Atom* atom, const ScriptValue& value, const CodeVersion& code) {
+  const int index = clipPropertyIndex(atom->name());
+  if (index < 0) return false;
+  setProperty(index, value);
+  return true;
+}
+
+// ---- settings the core reads ----
 
 bool InstanceClip::hasHandler(uint32_t eventBit) const {
   const char* name = clipEventHandlerName(eventBit);
@@ -46,14 +164,38 @@ bool InstanceClip::hasHandler(uint32_t eventBit) const {
   return handler.isObject() && handler.asObject()->isFunction();
 }
 
-std::string InstanceClip::dotPath() const {
-  std::string path;
-  for (const Instance* i = &instance_; i && i->parent; i = i->parent) {
-    if (isLevelRoot(*i)) return "_level" + std::to_string(i->depth) + path;
-    path.insert(0, "." + (i->name.empty() ? std::string("?") : i->name));
-  }
-  return path;
+bool InstanceClip::enabled() const {
+  ScriptValue v = setting(rt_, object_, "enabled");
+  return v.isUndefined() || toBoolean(rt_, v);
 }
+
+int InstanceClip::trackAsMenu() const {
+  ScriptValue v = setting(rt_, object_, "trackAsMenu");
+  return v.isUndefined() ? -1 : toBoolean(rt_, v) ? 1 : 0;
+}
+
+bool InstanceClip::useHandCursor() const {
+  ScriptValue v = setting(rt_, object_, "useHandCursor");
+  return v.isUndefined() || toBoolean(rt_, v);
+}
+
+int InstanceClip::tabEnabled() const {
+  ScriptValue v = setting(rt_, object_, "tabEnabled");
+  return v.isUndefined() ? -1 : toBoolean(rt_, v) ? 1 : 0;
+}
+
+bool InstanceClip::tabChildren() const {
+  ScriptValue v = setting(rt_, object_, "tabChildren");
+  return v.isUndefined() || toBoolean(rt_, v);
+}
+
+Instance* InstanceClip::hitArea() const {
+  ScriptValue v = setting(rt_, object_, "hitArea");
+  InstanceClip* area = of(v.asClip());
+  return area && area != this ? &area->instance_ : nullptr;
+}
+
+// ---- kind and timeline ----
 
 ClipKind InstanceClip::kind() const {
   if (!instance_.character) return ClipKind::Sprite;
@@ -71,15 +213,6 @@ int InstanceClip::movieVersion() const {
   return 7;
 }
 
-MovieClip* InstanceClip::parentClip() { return isLevelRoot(instance_) ? nullptr : of(instance_.parent); }
-
-MovieClip* InstanceClip::rootClip() {
-  Instance* i = &instance_;
-  while (i->parent && !isLevelRoot(*i)) i = i->parent;
-  InstanceClip* root = of(i);
-  return root ? root : this;
-}
-
 int32_t InstanceClip::currentFrame() {
   return instance_.timeline && instance_.timeline->currentFrame > 0 ? instance_.timeline->currentFrame : 0;
 }
@@ -89,7 +222,7 @@ int32_t InstanceClip::frameCount() { return instance_.timeline ? instance_.timel
 int32_t InstanceClip::framesLoaded() {
   Timeline* t = instance_.timeline;
   if (!t) return -1;
-  if (isLevelTimeline(*t) && t->movie) return t->movie->framesLoaded;
+  if (isLevelTimeline(*t) && t->movie) return std::min(t->movie->framesLoaded, t->frameCount - 1);
   return t->frameCount - 1;
 }
 
@@ -110,19 +243,6 @@ void InstanceClip::play() {
 
 void InstanceClip::stop() {
   if (instance_.timeline) lumora::stop(*instance_.timeline);
-}
-
-bool InstanceClip::getProperty(int index, ScriptValue& out) {
-  switch (index) {
-    case kPropCurrentFrame: out = ScriptValue::number(currentFrame() + 1); return true;
-    case kPropTotalFrames: out = ScriptValue::number(frameCount()); return true;
-    case kPropVisible: out = ScriptValue::boolean(instance_.visible); return true;
-    case kPropFramesLoaded: out = ScriptValue::number(framesLoaded() + 1); return true;
-    case kPropName:
-      out = ScriptValue::string(ScriptString::make(instance_.name, movieVersion()));
-      return true;
-    default: return false;
-  }
 }
 
 }  // namespace lumora

@@ -4,6 +4,9 @@
 #include <array>
 
 #include "script/boolean_natives.h"
+#include "script/button_natives.h"
+#include "script/clip_methods.h"
+#include "script/color_natives.h"
 #include "script/function_object.h"
 #include "script/global_functions.h"
 #include "script/math_natives.h"
@@ -37,7 +40,7 @@ constexpr std::array kNativeClasses{
     NativeClassEntry{102, nativesNotBuilt},   // ASCII case conversion
     NativeClassEntry{103, nativesNotBuilt},   // Date
     NativeClassEntry{104, nativesNotBuilt},   // TextField
-    NativeClassEntry{105, nativesNotBuilt},   // Button
+    NativeClassEntry{105, buttonNatives},     // Button
     NativeClassEntry{106, numberNatives},     // Number
     NativeClassEntry{107, booleanNatives},    // Boolean
     NativeClassEntry{110, nativesNotBuilt},   // TextFormat
@@ -56,9 +59,9 @@ constexpr std::array kNativeClasses{
     NativeClassEntry{600, nativesNotBuilt},   // Selection
     NativeClassEntry{666, nativesNotBuilt},   // Stage
     NativeClassEntry{667, nativesNotBuilt},   // Video
-    NativeClassEntry{700, nativesNotBuilt},   // Color
+    NativeClassEntry{700, colorNatives},      // Color
     NativeClassEntry{800, nativesNotBuilt},   // Key
-    NativeClassEntry{900, nativesNotBuilt},   // MovieClip
+    NativeClassEntry{900, clipNatives},       // MovieClip
     NativeClassEntry{901, nativesNotBuilt},   // MovieClip drawing
     NativeClassEntry{1066, nativesNotBuilt},  // System.setClipboard
     NativeClassEntry{1067, nativesNotBuilt},  // TextSnapshot

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "script/clip_classes.h"
 #include "script/common_names.h"
 #include "script/conversions.h"
 #include "script/function_object.h"
@@ -78,6 +79,7 @@ void objectNatives(NativeCallRecord& call) {
     case 5: boolean(self && self->hasOwnProperty(rt, nameArg(call, 0).get())); return;
     case 6: boolean(self && self->isPrototypeOf(rt, arg(call, 0))); return;
     case 7: boolean(self && self->isPropertyEnumerable(rt, nameArg(call, 0).get())); return;
+    case 8: registerClassNative(call); return;
     case 10: {
       std::span<const ScriptValue> rest = call.args.size() > 1 ? call.args.subspan(1) : std::span<const ScriptValue>();
       callFunction(rt, call.thisValue, thisArgument(call), rest, call.result, call.target);

@@ -7,7 +7,9 @@
 #include "script/frame_reference.h"
 #include "script/function_object.h"
 #include "script/global_object.h"
+#include "script/clip_classes.h"
 #include "script/instance_clip.h"
+#include "script/script_object.h"
 
 namespace lumora {
 namespace {
@@ -21,29 +23,16 @@ QueuedList queuedList(const ActionEntry& entry) {
   return list;
 }
 
-bool sameName(std::string_view a, std::string_view b, bool caseSensitive) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (!caseSensitive) {
-      if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-      if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-    }
-    if (x != y) return false;
-  }
-  return true;
-}
-
-Instance* levelRootOf(Instance* i) {
-  while (i && i->parent && i->parent->parent) i = i->parent;
-  return i && i->parent ? i : nullptr;
-}
-
 }  // namespace
 
 PlayerScripts::PlayerScripts(Player& player)
-    : player_(player), interp_(rt_, this), queueSource_(player.displayList().queues()), clipLoads_(player) {
+    : player_(player),
+      paths_(player),
+      interp_(rt_, this),
+      queueSource_(*this, player.displayList().queues()),
+      clipLoads_(player) {
   makeGlobalObject(rt_);
+  rt_.setPaths(&paths_);
   // The player's clock (virtual in a headless run) seeds the random
   // generator and times A_GET_TIME, so a headless run repeats exactly.
   rt_.setClock([&player] { return player.clock(); });
@@ -55,6 +44,9 @@ PlayerScripts::PlayerScripts(Player& player)
 PlayerScripts::~PlayerScripts() {
   player_.setScriptBinding(nullptr);
   rt_.setClipLoads(nullptr);
+  rt_.setPaths(nullptr);
+  if (classes_) classes_->unhold();
+  classes_ = nullptr;
   for (InstanceClip* clip : clips_) {
     clip->instance().object = nullptr;
     delete clip;
@@ -70,13 +62,14 @@ void PlayerScripts::fixTimeLimit(int32_t ms) {
 // ---- ScriptBinding ----
 
 InstanceObject* PlayerScripts::createInstanceObject(Instance& instance) {
-  auto* clip = new (std::nothrow) InstanceClip(rt_, instance);
+  auto* clip = new (std::nothrow) InstanceClip(*this, instance);
   if (!clip) return nullptr;
   if (!clip->scriptObject()) {
     delete clip;
     return nullptr;
   }
   clips_.insert(clip);
+  clipsByObject_[clip] = clip;
   return clip;
 }
 
@@ -84,6 +77,7 @@ void PlayerScripts::releaseInstanceObject(Instance& instance) {
   InstanceClip* clip = InstanceClip::of(instance.object);
   if (clip) {
     clips_.erase(clip);
+    clipsByObject_.erase(clip);
     delete clip;
   } else {
     delete instance.object;
@@ -92,7 +86,30 @@ void PlayerScripts::releaseInstanceObject(Instance& instance) {
 }
 
 
+ScriptObject* PlayerScripts::registeredClasses() {
+  if (!classes_) {
+    classes_ = rt_.heap().create(rt_.global());
+    if (classes_) classes_->hold();
+  }
+  return classes_;
+}
+
+bool PlayerScripts::isActivation(const ActionEntry& entry) {
+  return !entry.actions && entry.method < 0 && entry.event == kClipEventConstruct;
+}
+
+// The owner may have gone since the entry was queued: only a clip still
+// known here is bound.
+void PlayerScripts::activate(InstanceObject* owner) {
+  auto it = clipsByObject_.find(owner);
+  if (it != clipsByObject_.end()) bindClipClass(*it->second);
+}
+
 void PlayerScripts::run(const ActionEntry& entry) {
+  if (isActivation(entry)) {
+    activate(entry.owner);
+    return;
+  }
   SingleListSource source(queuedList(entry));
   interp_.run(source);
 }
@@ -103,7 +120,7 @@ int PlayerScripts::runQueues(ActionQueues& queues) {
     interp_.run(queueSource_);
     return queueSource_.taken;
   }
-  QueueSource other(queues);
+  QueueSource other(*this, queues);
   interp_.run(other);
   return other.taken;
 }
@@ -115,7 +132,10 @@ void PlayerScripts::setScriptLimits(int recursion, int32_t timeoutMs) {
 
 bool PlayerScripts::QueueSource::take(QueuedList& list) {
   ActionEntry entry;
-  if (!queues_.takeNext(entry)) return false;
+  do {
+    if (!queues_.takeNext(entry)) return false;
+    if (isActivation(entry)) scripts_.activate(entry.owner);
+  } while (isActivation(entry));
   list = queuedList(entry);
   ++taken;
   return true;
@@ -139,39 +159,12 @@ MovieClip* PlayerScripts::rootClip() {
   return level0 ? InstanceClip::of(level0->root) : nullptr;
 }
 
-// Slash paths ("/a/b", "../c") and dot paths ("_root.a", "_level1.b"),
-// relative to the base clip.
 MovieClip* PlayerScripts::resolveTarget(MovieClip* base, std::string_view path) {
-  InstanceClip* start = dynamic_cast<InstanceClip*>(base);
-  if (!start) start = dynamic_cast<InstanceClip*>(rootClip());
+  InstanceClip* start = InstanceClip::of(base);
+  if (!start) start = InstanceClip::of(rootClip());
   if (!start) return nullptr;
-  const bool caseSensitive = start->movieVersion() >= 7;
-  Instance* at = &start->instance();
-  const bool slash = path.find('/') != std::string_view::npos;
-  if (!path.empty() && path.front() == '/') {
-    at = levelRootOf(at);
-    path.remove_prefix(1);
-  }
-  const char separator = slash ? '/' : '.';
-  while (at && !path.empty()) {
-    size_t cut = path.find(separator);
-    std::string_view segment = path.substr(0, cut);
-    path = cut == std::string_view::npos ? std::string_view() : path.substr(cut + 1);
-    if (segment.empty()) continue;
-    if (segment == ".." || sameName(segment, "_parent", caseSensitive)) {
-      at = at->parent && at->parent->parent ? at->parent : nullptr;
-    } else if (sameName(segment, "_root", caseSensitive)) {
-      at = levelRootOf(at);
-    } else if (segment.size() > 6 && sameName(segment.substr(0, 6), "_level", caseSensitive)) {
-      Movie* level = player_.findLevel(std::atoi(std::string(segment.substr(6)).c_str()));
-      at = level ? level->root : nullptr;
-    } else {
-      Instance* child = at->firstChild;
-      while (child && !(child->object && sameName(child->name, segment, caseSensitive))) child = child->next;
-      at = child;
-    }
-  }
-  return InstanceClip::of(at);
+  ScriptObject* found = paths_.walk(rt_, start->scriptObject(), path);
+  return found ? found->ownerClip() : nullptr;
 }
 
 bool PlayerScripts::frameActions(MovieClip* base, std::string_view frame, MovieClip*& clip,
@@ -190,7 +183,11 @@ void PlayerScripts::afterRun(bool reentrant) {
 }
 
 void PlayerScripts::markRoots(GcMarker& marker) {
-  for (InstanceClip* clip : clips_) marker.mark(clip->scriptObject());
+  for (InstanceClip* clip : clips_) {
+    marker.mark(clip->scriptObject());
+    marker.mark(clip->pendingInit);
+  }
+  marker.mark(classes_);
 }
 
 // The loader and the drag live in the player; scripts only ask for them.

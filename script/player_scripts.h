@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/script_binding.h"
 #include "script/action_interpreter.h"
+#include "script/clip_paths.h"
 #include "script/garbage_collector.h"
 #include "script/player_clip_loads.h"
 #include "script/script_host.h"
@@ -32,6 +34,18 @@ class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRo
 
   ScriptRuntime& runtime() { return rt_; }
   ActionInterpreter& interpreter() { return interp_; }
+  Player& player() { return player_; }
+  ClipPathResolver& paths() { return paths_; }
+
+  // The constructors Object.registerClass recorded, by export name.
+  ScriptObject* registeredClasses();
+  // The player-wide _soundbuftime, in whole seconds.
+  int32_t soundBufferTime = 5;
+
+  // A construction-queue entry without code was taken: the class binding
+  // of its clip, when that clip still exists.
+  static bool isActivation(const ActionEntry& entry);
+  void activate(InstanceObject* owner);
 
   using TraceSink = std::function<void(std::string_view)>;
   // Where trace output goes; without a sink it is discarded.
@@ -67,21 +81,25 @@ class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRo
   // The player's queues as the interpreter takes lists from them.
   class QueueSource final : public ListSource {
    public:
-    explicit QueueSource(ActionQueues& queues) : queues_(queues) {}
+    QueueSource(PlayerScripts& scripts, ActionQueues& queues) : scripts_(scripts), queues_(queues) {}
     bool take(QueuedList& list) override;
     void discardAll() override;
     int taken = 0;
 
    private:
+    PlayerScripts& scripts_;
     ActionQueues& queues_;
   };
 
   Player& player_;
   ScriptRuntime rt_;
+  ClipPathResolver paths_;
   ActionInterpreter interp_;
   QueueSource queueSource_;
   PlayerClipLoads clipLoads_;
   std::unordered_set<InstanceClip*> clips_;
+  std::unordered_map<const InstanceObject*, InstanceClip*> clipsByObject_;
+  ScriptObject* classes_ = nullptr;
   TraceSink traceSink_;
   bool timeFixed_ = false;
 };

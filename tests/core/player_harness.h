@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/clip_events.h"
 #include "core/display_dump.h"
 #include "core/instance.h"
 #include "core/player.h"
@@ -32,7 +33,7 @@ struct TestHost : HostOperations {
 };
 
 // Records each entry run: the marker byte of an action list ("a7"), or the
-// handler index of a handler call ("h0").
+// handler index of a handler call ("h0"); activations are left out.
 struct RecordingScripts : ScriptBinding {
   std::vector<std::string> ran;
   InstanceObject* createInstanceObject(Instance&) override { return new InstanceObject; }
@@ -41,6 +42,8 @@ struct RecordingScripts : ScriptBinding {
     instance.object = nullptr;
   }
   void run(const ActionEntry& entry) override {
+    // Class bindings of version-6 instances carry no code of their own.
+    if (!entry.actions && entry.method < 0 && entry.event == kClipEventConstruct) return;
     if (entry.actions && entry.length > 0) {
       ran.push_back("a" + std::to_string(entry.actions[0]));
     } else {

@@ -1,0 +1,48 @@
+#include "script/clip_geometry.h"
+
+#include "core/character.h"
+#include "core/hit_test.h"
+#include "core/instance.h"
+#include "core/matrix.h"
+#include "core/rect.h"
+
+namespace lumora {
+namespace {
+
+Rect characterBounds(const Character& c) {
+  switch (c.kind) {
+    case CharacterKind::Shape:
+    case CharacterKind::StaticText:
+    case CharacterKind::EditText:
+      return c.bounds;
+    case CharacterKind::Morph:
+      return unionRect(c.bounds, c.morphEndBounds);
+    case CharacterKind::Video:
+      return Rect{0, c.videoWidth, 0, c.videoHeight};
+    default:
+      return emptyRect();
+  }
+}
+
+}  // namespace
+
+Rect contentBounds(const Instance& instance) {
+  Rect r = instance.character ? characterBounds(*instance.character) : emptyRect();
+  for (const Instance* child = instance.firstChild; child; child = child->next) {
+    if (child->depth < 0) continue;  // waiting for its unload handlers
+    r = unionRect(r, transformBounds(child->matrix, contentBounds(*child)));
+  }
+  return r;
+}
+
+Matrix clipToStage(const Instance& instance) { return matrixToStage(instance); }
+
+Matrix stageToClip(const Instance& instance) { return invert(matrixToStage(instance)); }
+
+Rect boundsIn(const Instance& instance, const Instance* space) {
+  Matrix m = clipToStage(instance);
+  if (space) m = concatenate(m, stageToClip(*space));
+  return transformBounds(m, contentBounds(instance));
+}
+
+}  // namespace lumora
