@@ -61,7 +61,17 @@ void fireConstruct(InstanceClip& clip) {
   if (!i.timeline) return;
   ActionList now;
   dispatchEvent(*i.timeline, kClipEventConstruct, 0, false, false, &now);
-  for (const ActionEntry& entry : now) clip.scripts().run(entry);
+  ScriptRuntime& rt = clip.runtime();
+  RefPtr<ClipHandle> alive(clip.handle());
+  for (const ActionEntry& entry : now) {
+    if (!alive->clip() || rt.aborted()) return;
+    if (entry.actions) {
+      clip.scripts().interpreter().runList(std::span<const uint8_t>(entry.actions, entry.length), &clip, 0, true);
+    } else if (const char* name = clipEventHandlerName(entry.event)) {
+      ScriptValue ignored;
+      callMethod(rt, ScriptValue::clip(&clip), Atom::intern(name).get(), {}, ignored, &clip);
+    }
+  }
 }
 
 void takeInit(InstanceClip& clip) {

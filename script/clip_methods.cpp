@@ -122,7 +122,9 @@ void swapDepths(NativeCallRecord& call, InstanceClip& self) {
   if (target.isNumber()) {
     if (!storedDepthOf(call.rt, target, true, depth)) return;
   } else {
-    InstanceClip* other = clipArgument(self, target);
+    // A path names a sibling, so it is read from the parent.
+    InstanceClip* parent = InstanceClip::of(me.parent);
+    InstanceClip* other = target.isString() && parent ? clipArgument(*parent, target) : clipArgument(self, target);
     if (!other || other->instance().parent != me.parent) return;
     depth = other->instance().depth;
     if (depth < 0 || depth >= kReservedDepth) return;
@@ -181,11 +183,11 @@ void getBounds(NativeCallRecord& call, InstanceClip& self) {
   ScriptRuntime& rt = call.rt;
   ScriptObject* o = newObject(rt, Atom::intern("Object").get());
   if (!o) return;
+  call.result = ScriptValue::object(o);  // holds it while it fills
   o->put(rt, Atom::intern("xMin").get(), ScriptValue::number(r.xmin / 20.0));
   o->put(rt, Atom::intern("xMax").get(), ScriptValue::number(r.xmax / 20.0));
   o->put(rt, Atom::intern("yMin").get(), ScriptValue::number(r.ymin / 20.0));
   o->put(rt, Atom::intern("yMax").get(), ScriptValue::number(r.ymax / 20.0));
-  call.result = ScriptValue::object(o);
 }
 
 // A movie's root counts the movie's bytes; other clips their sprite's.

@@ -69,11 +69,11 @@ void getTransform(NativeCallRecord& call, const ColorTransform& cx) {
   ScriptRuntime& rt = call.rt;
   ScriptObject* o = newObject(rt, Atom::intern("Object").get());
   if (!o) return;
+  call.result = ScriptValue::object(o);  // holds it while it fills
   for (const Channel& c : kChannels) {
     o->put(rt, Atom::intern(c.multiplier).get(), ScriptValue::number(cx.*c.mul * 0.390625));
     o->put(rt, Atom::intern(c.offset).get(), ScriptValue::number(cx.*c.add));
   }
-  call.result = ScriptValue::object(o);
 }
 
 }  // namespace

@@ -33,12 +33,12 @@ bool reachableByName(const Instance& i) {
   }
 }
 
-// A clip setting read from the object (or its prototypes); undefined when
-// no script gave one.
-ScriptValue setting(ScriptRuntime& rt, ScriptObject* object, const char* name) {
+// A clip setting read from the object (or its prototypes): 1 or 0, or -1
+// when no script gave one.
+int setting(ScriptRuntime& rt, ScriptObject* object, const char* name) {
   ScriptValue v;
   if (object) object->get(rt, Atom::intern(name).get(), v, false);
-  return v;
+  return v.isUndefined() ? -1 : toBoolean(rt, v) ? 1 : 0;
 }
 
 }  // namespace
@@ -164,33 +164,19 @@ bool InstanceClip::hasHandler(uint32_t eventBit) const {
   return handler.isObject() && handler.asObject()->isFunction();
 }
 
-bool InstanceClip::enabled() const {
-  ScriptValue v = setting(rt_, object_, "enabled");
-  return v.isUndefined() || toBoolean(rt_, v);
-}
+bool InstanceClip::enabled() const { return setting(rt_, object_, "enabled") != 0; }
 
-int InstanceClip::trackAsMenu() const {
-  ScriptValue v = setting(rt_, object_, "trackAsMenu");
-  return v.isUndefined() ? -1 : toBoolean(rt_, v) ? 1 : 0;
-}
+int InstanceClip::trackAsMenu() const { return setting(rt_, object_, "trackAsMenu"); }
 
-bool InstanceClip::useHandCursor() const {
-  ScriptValue v = setting(rt_, object_, "useHandCursor");
-  return v.isUndefined() || toBoolean(rt_, v);
-}
+bool InstanceClip::useHandCursor() const { return setting(rt_, object_, "useHandCursor") != 0; }
 
-int InstanceClip::tabEnabled() const {
-  ScriptValue v = setting(rt_, object_, "tabEnabled");
-  return v.isUndefined() ? -1 : toBoolean(rt_, v) ? 1 : 0;
-}
+int InstanceClip::tabEnabled() const { return setting(rt_, object_, "tabEnabled"); }
 
-bool InstanceClip::tabChildren() const {
-  ScriptValue v = setting(rt_, object_, "tabChildren");
-  return v.isUndefined() || toBoolean(rt_, v);
-}
+bool InstanceClip::tabChildren() const { return setting(rt_, object_, "tabChildren") != 0; }
 
 Instance* InstanceClip::hitArea() const {
-  ScriptValue v = setting(rt_, object_, "hitArea");
+  ScriptValue v;
+  if (object_) object_->get(rt_, Atom::intern("hitArea").get(), v, false);
   InstanceClip* area = of(v.asClip());
   return area && area != this ? &area->instance_ : nullptr;
 }
