@@ -52,6 +52,8 @@ const TraceCase kCases[] = {
      "before\nin sub\nin frame 3\nafter\n", ""},
     // Seeded from the virtual clock's 1000 at the first draw: 1097476943,
     // 832933212 and 124650747 modulo 1000.
+    {"clip_properties_and_paths", "clip_properties", "--trace --frames 2",
+     "10.05\n-90\n/a/b\n_level0.a.b\n10.05\nmovieclip\nundefined\n", ""},
     {"random_and_time_follow_the_virtual_clock", "random_time", "--trace --frames 3", "943\n212\n0\n747\n10\n", ""},
 };
 
