@@ -1,6 +1,6 @@
 #include "script/function_object.h"
 
-#include "script/array_stand_in.h"
+#include "script/array_object.h"
 #include "script/common_names.h"
 #include "script/conversions.h"
 #include "script/movie_clip.h"
@@ -55,7 +55,7 @@ class SuperState final : public NativeData {
 
 ScriptValue makeArgumentsArray(ScriptRuntime& rt, std::span<const ScriptValue> args, const ScriptValue& callee,
                                const ScriptValue& caller) {
-  ScriptValue result = makeArrayStandIn(rt, args);
+  ScriptValue result = makeArray(rt, args);
   if (result.isObject()) {
     result.asObject()->define(rt, names::callee(), callee, kDontEnum);
     result.asObject()->define(rt, names::caller(), caller, kDontEnum);

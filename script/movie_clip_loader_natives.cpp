@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "script/array_stand_in.h"
+#include "script/array_object.h"
 #include "script/common_names.h"
 #include "script/conversions.h"
 #include "script/function_object.h"
@@ -33,7 +33,7 @@ void construct(NativeCallRecord& call, ScriptObject* self) {
   if (!self) return;
   self->setKind(kMovieClipLoaderObject);
   ScriptValue me = ScriptValue::object(self);
-  ScriptValue listeners = makeArrayStandIn(call.rt, std::span<const ScriptValue>(&me, 1));
+  ScriptValue listeners = makeArray(call.rt, std::span<const ScriptValue>(&me, 1));
   self->define(call.rt, listenersName(), listeners, kDontEnum | kDontDelete);
 }
 

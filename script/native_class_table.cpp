@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "script/array_natives.h"
 #include "script/boolean_natives.h"
 #include "script/button_natives.h"
 #include "script/clip_methods.h"
@@ -50,7 +51,7 @@ constexpr std::array kNativeClasses{
     NativeClassEntry{200, mathNatives},       // Math
     NativeClassEntry{250, nativesNotBuilt},   // setInterval, clearInterval
     NativeClassEntry{251, stringNatives},     // String
-    NativeClassEntry{252, nativesNotBuilt},   // Array
+    NativeClassEntry{252, arrayNatives},      // Array
     NativeClassEntry{253, nativesNotBuilt},   // XMLNode, XML, LoadVars
     NativeClassEntry{300, nativesNotBuilt},   // XML tokens to objects
     NativeClassEntry{301, nativesNotBuilt},   // load, send, sendAndLoad, decode

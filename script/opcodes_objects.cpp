@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "script/array_stand_in.h"
+#include "script/array_object.h"
 #include "script/common_names.h"
 #include "script/conversions.h"
 #include "script/function_object.h"
@@ -39,7 +39,7 @@ void doInitArray(OpcodeStep& step) {
   const int32_t count = toInteger(step.rt, countValue);
   if (count < 0) return step.push(ScriptValue());
   std::vector<ScriptValue> elements = popValues(step, count);
-  step.push(makeArrayStandIn(step.rt, elements, size_t(count)));
+  step.push(makeArray(step.rt, elements, size_t(count)));
 }
 
 void doInitObject(OpcodeStep& step) {

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "script/array_stand_in.h"
+#include "script/array_object.h"
 #include "script/script_runtime.h"
 
 namespace lumora {
@@ -18,7 +18,7 @@ class Pieces {
   void add(std::u16string_view units) {
     list_.push_back(ScriptValue::string(ScriptString::fromUnits(std::u16string(units), rt_.version() < 6)));
   }
-  ScriptValue array() const { return makeArrayStandIn(rt_, list_); }
+  ScriptValue array() const { return makeArray(rt_, list_); }
 
  private:
   ScriptRuntime& rt_;
