@@ -21,10 +21,12 @@ RefPtr<ClipHandle> handleOf(MovieClip* clip) { return clip ? RefPtr<ClipHandle>(
 ActionInterpreter::ActionInterpreter(ScriptRuntime& rt, ScriptHost* host)
     : rt_(rt), host_(host ? host : &standInHost_), handlers_(opcodeHandlers()) {
   rt_.setRunner(this);
+  rt_.setHost(host_);
 }
 
 ActionInterpreter::~ActionInterpreter() {
   if (&rt_.runner() == this) rt_.setRunner(nullptr);
+  if (&rt_.host() == host_) rt_.setHost(nullptr);
 }
 
 void ActionInterpreter::setScriptLimits(uint16_t recursion, uint16_t timeoutSeconds) {
@@ -109,6 +111,8 @@ void ActionInterpreter::runList(std::span<const uint8_t> code, MovieClip* owner,
 
 void ActionInterpreter::runEntry(const QueuedList& list) {
   MovieClip* owner = list.owner ? list.owner : host_->rootClip();
+  if (ScriptObject* global = host_->globalFor(owner)) rt_.setGlobal(global);
+  if (rt_.aborted()) return;
   if (!list.eventMethod.empty() && owner && owner->scriptObject()) {
     // The method may remove its own clip: hold it by handle meanwhile.
     RefPtr<ClipHandle> handle = handleOf(owner);
@@ -170,6 +174,39 @@ void ActionInterpreter::runCalledLists(MovieClip* owner, const std::vector<std::
     if (rt_.aborted()) break;
     runTimelineList(cx, code, owner);
   }
+  if (top_) applyCodeVersion(*top_);
+}
+
+void ActionInterpreter::runRegistration(std::span<const uint8_t> code, int version) {
+  const bool reentrant = nesting_ > 0;
+  if (!beginRun(reentrant)) return;
+  ScriptValue saved[kScratchRegisters];
+  for (size_t i = 0; i < kScratchRegisters; ++i) saved[i] = std::exchange(scratch_[i], ScriptValue());
+  const bool wasRegistering = std::exchange(rt_.registering, true);
+
+  ActionContext cx;
+  cx.kind = ContextKind::Construct;
+  cx.version = version;
+  applyCodeVersion(cx);
+  if (ScriptObject* locals = rt_.heap().create(rt_.global())) cx.locals = ScriptValue::object(locals);
+  if (rt_.global()) {
+    cx.scope.add(ScriptValue::object(rt_.global()));
+    cx.scope.add(ScriptValue::object(rt_.global()));
+  }
+  cx.scope.add(cx.locals);
+  cx.hasScope = true;
+  cx.code = code;
+  cx.stackBase = stack_.size();
+  pushContext(cx);
+  execute(cx);
+  popContext(cx);
+  stack_.truncate(cx.stackBase);
+  if (completion_ == Completion::Throw && !pendingExceptions_.empty()) pendingExceptions_.pop_back();
+  completion_ = Completion::None;
+
+  rt_.registering = wasRegistering;
+  for (size_t i = 0; i < kScratchRegisters; ++i) scratch_[i] = std::move(saved[i]);
+  endRun(reentrant, nullptr);
   if (top_) applyCodeVersion(*top_);
 }
 

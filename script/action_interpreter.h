@@ -84,7 +84,10 @@ class ActionInterpreter final : public BytecodeRunner {
 
   ScriptRuntime& runtime() { return rt_; }
   ScriptHost& host() { return *host_; }
-  void setHost(ScriptHost* host) { host_ = host ? host : &standInHost_; }
+  void setHost(ScriptHost* host) {
+    host_ = host ? host : &standInHost_;
+    rt_.setHost(host_);
+  }
   InterpreterLimits& limits() { return limits_; }
   // The T_SCRIPT_LIMITS tag: recursion depth and time-out in seconds.
   void setScriptLimits(uint16_t recursion, uint16_t timeoutSeconds);
@@ -95,6 +98,10 @@ class ActionInterpreter final : public BytecodeRunner {
   void run(ListSource& source, bool reentrant = false);
   // Runs one list as timeline code of `owner` (null: the root clip).
   void runList(std::span<const uint8_t> code, MovieClip* owner, int version = 0, bool reentrant = false);
+  // Runs the registration list of the built-in classes: a constructor-kind
+  // context without a target whose scope is _global, _global, locals, so
+  // that its variables and named functions land in _global.
+  void runRegistration(std::span<const uint8_t> code, int version);
   // The player's queues, emptied and closed when all scripts stop.
   void setQueues(ListSource* queues) { queues_ = queues; }
 

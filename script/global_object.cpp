@@ -40,7 +40,7 @@ ScriptObject* makeGlobalObject(ScriptRuntime& rt) {
   functionProto->setPrototype(rt, ScriptValue::object(objectProto));
   global->setPrototype(rt, ScriptValue::object(objectProto));
 
-  auto makeConstructor = [&](Atom* name, NativeDispatcher dispatcher, ScriptObject* proto) {
+  auto makeConstructor = [&](Atom* name, NativeDispatcher dispatcher, ScriptObject* proto, uint16_t visibility) {
     ScriptObject* ctor = makeNativeFunction(rt, std::move(dispatcher), 101, 9);
     if (!ctor) return;
     ctor->function()->constructor = true;
@@ -48,10 +48,11 @@ ScriptObject* makeGlobalObject(ScriptRuntime& rt) {
     ctor->setPrototype(rt, ScriptValue::object(functionProto));
     ctor->define(rt, names::prototype(), ScriptValue::object(proto), kDontEnum | kDontDelete);
     proto->define(rt, names::constructor(), ScriptValue::object(ctor), kDontEnum | kDontDelete);
-    global->define(rt, name, ScriptValue::object(ctor), kDontEnum);
+    global->define(rt, name, ScriptValue::object(ctor), kDontEnum | visibility);
   };
-  makeConstructor(names::object(), objectConstructor, objectProto);
-  makeConstructor(names::function(), functionConstructor, functionProto);
+  makeConstructor(names::object(), objectConstructor, objectProto, 0);
+  // Movies before version 6 do not see Function.
+  makeConstructor(names::function(), functionConstructor, functionProto, kVersion6Only);
 
   global->define(rt, Atom::intern("NaN").get(), ScriptValue::number(std::numeric_limits<double>::quiet_NaN()),
                  kDontEnum);

@@ -11,7 +11,9 @@
 #include "script/function_object.h"
 #include "script/global_functions.h"
 #include "script/math_natives.h"
+#include "script/local_text_channel.h"
 #include "script/movie_clip_loader_natives.h"
+#include "script/native_registration.h"
 #include "script/number_natives.h"
 #include "script/object_natives.h"
 #include "script/string_natives.h"
@@ -28,17 +30,17 @@ struct NativeClassEntry {
 // natives arrive with a later subsystem is listed with nativesNotBuilt so
 // that its registration by the bootstrap already gives function objects.
 constexpr std::array kNativeClasses{
-    NativeClassEntry{1, nativesNotBuilt},     // ASSetPropFlags
-    NativeClassEntry{2, nativesNotBuilt},     // constructor-call test
-    NativeClassEntry{3, nativesNotBuilt},     // conversions
-    NativeClassEntry{4, nativesNotBuilt},     // ASSetNative
+    NativeClassEntry{1, setPropFlagsNative},  // ASSetPropFlags
+    NativeClassEntry{2, constructCheckNative}, // constructor-call test
+    NativeClassEntry{3, conversionNatives},   // conversions
+    NativeClassEntry{4, setNativeNative},     // ASSetNative
     NativeClassEntry{5, nativesNotBuilt},     // Mouse
-    NativeClassEntry{9, nativesNotBuilt},     // updateAfterEvent
+    NativeClassEntry{9, updateAfterEventNative}, // updateAfterEvent
     NativeClassEntry{11, nativesNotBuilt},    // System.capabilities
     NativeClassEntry{12, nativesNotBuilt},    // System.security
     NativeClassEntry{100, globalFunctions},   // global functions
     NativeClassEntry{101, objectNatives},     // Object, Function, AsBroadcaster
-    NativeClassEntry{102, nativesNotBuilt},   // ASCII case conversion
+    NativeClassEntry{102, caseNatives},       // ASCII case conversion
     NativeClassEntry{103, nativesNotBuilt},   // Date
     NativeClassEntry{104, nativesNotBuilt},   // TextField
     NativeClassEntry{105, buttonNatives},     // Button
@@ -66,7 +68,7 @@ constexpr std::array kNativeClasses{
     NativeClassEntry{901, nativesNotBuilt},   // MovieClip drawing
     NativeClassEntry{1066, nativesNotBuilt},  // System.setClipboard
     NativeClassEntry{1067, nativesNotBuilt},  // TextSnapshot
-    NativeClassEntry{1999, nativesNotBuilt},  // Accessibility
+    NativeClassEntry{1999, accessibilityNatives}, // Accessibility
     NativeClassEntry{2100, nativesNotBuilt},  // NetConnection
     NativeClassEntry{2101, nativesNotBuilt},  // NetStream
     NativeClassEntry{2102, nativesNotBuilt},  // Camera
@@ -75,7 +77,7 @@ constexpr std::array kNativeClasses{
     NativeClassEntry{2107, nativesNotBuilt},  // System.showSettings, exactSettings
     NativeClassEntry{2200, nativesNotBuilt},  // LocalConnection
     NativeClassEntry{2201, nativesNotBuilt},  // System.Product
-    NativeClassEntry{2341, nativesNotBuilt},  // local text channel
+    NativeClassEntry{2341, localTextChannelNatives}, // local text channel
 };
 static_assert(kNativeClasses.size() == 48);
 

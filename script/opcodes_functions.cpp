@@ -52,6 +52,9 @@ void defineFunction(OpcodeStep& step, bool registerBased) {
     if (ScriptObject* locals = cx.locals.asObject()) locals->define(step.rt, name.get(), function, kDontDelete);
   } else if (step.target && step.target->scriptObject()) {
     step.target->scriptObject()->put(step.rt, name.get(), function);
+  } else if (step.rt.registering && step.rt.global()) {
+    // The registration list has no clip: its functions are globals.
+    step.rt.global()->put(step.rt, name.get(), function);
   }
 }
 

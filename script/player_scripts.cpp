@@ -10,6 +10,7 @@
 #include "script/clip_classes.h"
 #include "script/instance_clip.h"
 #include "script/script_object.h"
+#include "script/security_domain_stand_in.h"
 
 namespace lumora {
 namespace {
@@ -47,6 +48,8 @@ PlayerScripts::~PlayerScripts() {
   rt_.setPaths(nullptr);
   if (classes_) classes_->unhold();
   classes_ = nullptr;
+  for (auto& [domain, global] : environments_) global->unhold();
+  environments_.clear();
   for (InstanceClip* clip : clips_) {
     clip->instance().object = nullptr;
     delete clip;
@@ -183,11 +186,38 @@ void PlayerScripts::afterRun(bool reentrant) {
 }
 
 void PlayerScripts::markRoots(GcMarker& marker) {
+  for (auto& [domain, global] : environments_) marker.mark(global);
   for (InstanceClip* clip : clips_) {
     marker.mark(clip->scriptObject());
     marker.mark(clip->pendingInit);
   }
   marker.mark(classes_);
+}
+
+// ---- environments ----
+
+std::string PlayerScripts::movieUrlOf(MovieClip* clip) {
+  auto* instanceClip = dynamic_cast<InstanceClip*>(clip);
+  if (!instanceClip) return std::string();
+  const Instance& instance = instanceClip->instance();
+  if (instance.timeline && instance.timeline->movie) return instance.timeline->movie->url;
+  if (instance.character && instance.character->movie) return instance.character->movie->url;
+  return std::string();
+}
+
+ScriptObject* PlayerScripts::globalFor(MovieClip* owner) {
+  const std::string domain = securityDomainStandIn(movieUrlOf(owner ? owner : rootClip()));
+  auto it = environments_.find(domain);
+  if (it != environments_.end()) return it->second;
+  ScriptObject* global = buildEnvironment(rt_, interp_, bootstrapStream_, bootstrapSettings_);
+  if (!global) return nullptr;
+  global->hold();
+  environments_.emplace(domain, global);
+  return global;
+}
+
+bool PlayerScripts::localFileContext(MovieClip* clip) {
+  return localFileContextStandIn(movieUrlOf(clip ? clip : rootClip()));
 }
 
 // The loader and the drag live in the player; scripts only ask for them.

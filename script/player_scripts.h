@@ -7,12 +7,16 @@
 // target paths, frame actions).
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <span>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "core/script_binding.h"
 #include "script/action_interpreter.h"
+#include "script/bootstrap.h"
 #include "script/clip_paths.h"
 #include "script/garbage_collector.h"
 #include "script/player_clip_loads.h"
@@ -23,6 +27,7 @@ namespace lumora {
 
 class Player;
 class InstanceClip;
+class LocalTextChannel;
 
 class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRoots {
  public:
@@ -52,6 +57,15 @@ class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRo
   void setTraceSink(TraceSink sink) { traceSink_ = std::move(sink); }
   // A time limit set from outside the movie, which T_SCRIPT_LIMITS keeps.
   void fixTimeLimit(int32_t ms);
+  // The zlib stream of the bootstrap movie that builds each security
+  // domain's built-in classes; without it (or when it does not inflate) a
+  // domain's _global holds only the native core.
+  void setBootstrapStream(std::span<const uint8_t> stream) { bootstrapStream_ = stream; }
+  // The player's text channel to local programs (null: none).
+  void setTextChannel(LocalTextChannel* channel) { textChannel_ = channel; }
+  // Whether a script asked for a redraw after the current event; taking it
+  // clears it.
+  bool takeUpdateRequest() { return std::exchange(updateRequested_, false); }
 
   // ScriptBinding
   InstanceObject* createInstanceObject(Instance& instance) override;
@@ -73,6 +87,10 @@ class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRo
   void getUrl(const UrlRequest& request) override;
   void startDrag(const DragRequest& request) override;
   void endDrag() override;
+  void updateAfterEvent() override { updateRequested_ = true; }
+  ScriptObject* globalFor(MovieClip* owner) override;
+  bool localFileContext(MovieClip* clip) override;
+  LocalTextChannel* textChannel() override { return textChannel_; }
 
   // GcRoots: the objects of every clip on the display list.
   void markRoots(GcMarker& marker) override;
@@ -91,6 +109,9 @@ class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRo
     ActionQueues& queues_;
   };
 
+  // The URL of the movie a clip plays in; "" when unknown.
+  std::string movieUrlOf(MovieClip* clip);
+
   Player& player_;
   ScriptRuntime rt_;
   ClipPathResolver paths_;
@@ -102,6 +123,13 @@ class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRo
   ScriptObject* classes_ = nullptr;
   TraceSink traceSink_;
   bool timeFixed_ = false;
+  std::span<const uint8_t> bootstrapStream_;
+  BootstrapSettings bootstrapSettings_;
+  // One environment per security domain, each _global held while the
+  // player lives.
+  std::map<std::string, ScriptObject*> environments_;
+  LocalTextChannel* textChannel_ = nullptr;
+  bool updateRequested_ = false;
 };
 
 }  // namespace lumora

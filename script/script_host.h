@@ -12,6 +12,8 @@
 namespace lumora {
 
 class MovieClip;
+class ScriptObject;
+class LocalTextChannel;
 
 struct UrlRequest {
   std::string_view url;
@@ -57,6 +59,16 @@ class ScriptHost {
   // The end of an outermost run: bound text fields, deferred removals,
   // a due garbage collection.
   virtual void afterRun(bool reentrant) {}
+
+  // updateAfterEvent: render the changes of the running event now.
+  virtual void updateAfterEvent() {}
+  // The _global of the security domain of `owner`'s movie, built on first
+  // need; null keeps the one in force.
+  virtual ScriptObject* globalFor(MovieClip* owner) { return nullptr; }
+  // Whether code of `clip`'s movie runs in a local-file security context.
+  virtual bool localFileContext(MovieClip* clip) { return false; }
+  // The text channel to local programs; null when the player has none.
+  virtual LocalTextChannel* textChannel() { return nullptr; }
 };
 
 class ScriptHostStandIn final : public ScriptHost {};

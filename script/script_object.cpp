@@ -452,9 +452,13 @@ bool ScriptObject::setAttributes(Atom* name, int version, uint16_t set, uint16_t
 
 ScriptObject* globalPrototype(ScriptRuntime& rt, Atom* constructorName) {
   if (!rt.global()) return nullptr;
-  ScriptValue ctor, proto;
-  if (!rt.global()->get(rt, constructorName, ctor, false)) return nullptr;
-  ScriptObject* c = ctor.objectOrClipObject();
+  // Natively made objects get their prototype whatever the running version
+  // may see (Function is hidden from version 5 code, yet its functions have
+  // Function.prototype).
+  PropertyRecord* record = rt.global()->findOwn(constructorName, rt.version());
+  if (!record || record->accessors) return nullptr;
+  ScriptValue proto;
+  ScriptObject* c = record->value.objectOrClipObject();
   if (!c || !c->get(rt, names::prototype(), proto, false)) return nullptr;
   return proto.isObject() ? proto.asObject() : nullptr;
 }

@@ -4,6 +4,7 @@
 
 #include "core/frame_clock.h"
 #include "script/property_record.h"
+#include "script/script_host.h"
 #include "script/script_object.h"
 
 namespace lumora {
@@ -35,7 +36,13 @@ int32_t processClock() {
 
 }  // namespace
 
-ScriptRuntime::ScriptRuntime() { setClock(processClock); }
+namespace {
+ScriptHostStandIn standInHost;
+}  // namespace
+
+ScriptRuntime::ScriptRuntime() : host_(&standInHost) { setClock(processClock); }
+
+void ScriptRuntime::setHost(ScriptHost* host) { host_ = host ? host : &standInHost; }
 
 void ScriptRuntime::setClock(MillisecondClock clock) {
   clock_ = clock ? std::move(clock) : MillisecondClock(processClock);

@@ -20,6 +20,7 @@ namespace lumora {
 
 class ScriptRuntime;
 class ScopeChain;
+class ScriptHost;
 struct PropertyRecord;
 
 struct ScriptLimits {
@@ -117,6 +118,11 @@ class ScriptRuntime {
   ClipLoadService& clipLoads() { return *clipLoads_; }
   void setClipLoads(ClipLoadService* loads) { clipLoads_ = loads ? loads : &standInClipLoads_; }
 
+  // The player around the scripts; natives reach it here. The interpreter
+  // sets it; without one a host that answers nothing stands in.
+  ScriptHost& host() { return *host_; }
+  void setHost(ScriptHost* host);
+
   // Set while the built-in classes are being registered (functions defined
   // then go to the target, and the scope list keeps the timeline entry).
   bool registering = false;
@@ -155,6 +161,7 @@ class ScriptRuntime {
   PathResolver* paths_ = &standInPaths_;
   ClipLoadServiceStandIn standInClipLoads_;
   ClipLoadService* clipLoads_ = &standInClipLoads_;
+  ScriptHost* host_;
   std::vector<RefPtr<PropertyRecord>> changed_;
   MillisecondClock clock_;
   int32_t startTime_ = 0;

@@ -12,6 +12,7 @@
 #include "core/player.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/headless_services.h"
+#include "resources/bootstrap_movie.h"
 #include "script/player_scripts.h"
 #include "host/headless/input_script.h"
 #include "net/local_file_fetcher.h"
@@ -93,6 +94,7 @@ int playMovieBytes(const CommandLine& line, const uint8_t* data, size_t size,
   services.setFullRedraw(line.fullRedraw);
   player.setServices(&services);
   PlayerScripts scripts(player);
+  scripts.setBootstrapStream(bootstrapMovieStream());
   if (line.trace && traceSink) {
     scripts.setTraceSink([&traceSink](std::string_view text) {
       std::string lineText(text);
