@@ -57,17 +57,19 @@ std::span<const uint8_t> bootstrapActions(std::span<const uint8_t> movie, int& v
   }
 }
 
-ScriptObject* buildEnvironment(ScriptRuntime& rt, ActionInterpreter& interp, std::span<const uint8_t> stream,
-                               const BootstrapSettings& settings) {
-  const bool wasRegistering = std::exchange(rt.registering, true);
+ScriptObject* makeEnvironmentCore(ScriptRuntime& rt) {
   ScriptObject* global = makeGlobalObject(rt);
-  if (!global) {
-    rt.registering = wasRegistering;
-    return nullptr;
-  }
-  defineGlobal(rt, "ASnative", ScriptValue::object(makeRegistrationPrimitive(rt, false)));
-  defineGlobal(rt, "ASconstructor", ScriptValue::object(makeRegistrationPrimitive(rt, true)));
+  if (!global) return nullptr;
+  defineGlobal(rt, "ASnative", ScriptValue::object(makeRegistrationPrimitive(rt, false)), kDontEnum);
+  defineGlobal(rt, "ASconstructor", ScriptValue::object(makeRegistrationPrimitive(rt, true)), kDontEnum);
+  return global;
+}
 
+void runBootstrap(ScriptRuntime& rt, ActionInterpreter& interp, ScriptObject* global, std::span<const uint8_t> stream,
+                  const BootstrapSettings& settings) {
+  if (!global) return;
+  rt.setGlobal(global);
+  const bool wasRegistering = std::exchange(rt.registering, true);
   std::vector<uint8_t> movie;
   int version = 7;
   if (inflateBootstrapMovie(stream, settings, movie)) {
@@ -76,9 +78,14 @@ ScriptObject* buildEnvironment(ScriptRuntime& rt, ActionInterpreter& interp, std
     // functions it makes keep copies of their bodies.
     if (!actions.empty()) interp.runRegistration(actions, version);
   }
-  // The run may have replaced _global's records; hide every one from for-in.
   for (PropertyRecord* r = global->firstRecord(); r; r = r->next) r->attributes |= kDontEnum;
   rt.registering = wasRegistering;
+}
+
+ScriptObject* buildEnvironment(ScriptRuntime& rt, ActionInterpreter& interp, std::span<const uint8_t> stream,
+                               const BootstrapSettings& settings) {
+  ScriptObject* global = makeEnvironmentCore(rt);
+  runBootstrap(rt, interp, global, stream, settings);
   return global;
 }
 

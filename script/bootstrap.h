@@ -31,10 +31,18 @@ bool inflateBootstrapMovie(std::span<const uint8_t> stream, const BootstrapSetti
 // empty span when the movie is malformed or has none.
 std::span<const uint8_t> bootstrapActions(std::span<const uint8_t> movie, int& version);
 
-// Makes a new _global, installs it in the runtime and fills it: the native
-// core first, then the bootstrap's byte code when the stream inflates (an
-// empty stream leaves the native core alone). Every property of the result
-// is not enumerable. Null only when no object could be made.
+// Makes a new _global holding the native core (Object, Function, NaN,
+// Infinity, ASnative, ASconstructor) and installs it in the runtime. Null
+// when no object could be made.
+ScriptObject* makeEnvironmentCore(ScriptRuntime& rt);
+
+// Runs the bootstrap's byte code into `global` (installed in the runtime
+// meanwhile) when the stream inflates; an empty or corrupt stream leaves
+// the native core alone. Every property of `global` ends not enumerable.
+void runBootstrap(ScriptRuntime& rt, ActionInterpreter& interp, ScriptObject* global, std::span<const uint8_t> stream,
+                  const BootstrapSettings& settings = {});
+
+// Both: a new environment. Null only when no object could be made.
 ScriptObject* buildEnvironment(ScriptRuntime& rt, ActionInterpreter& interp, std::span<const uint8_t> stream,
                                const BootstrapSettings& settings = {});
 

@@ -177,7 +177,12 @@ void updateAfterEventNative(NativeCallRecord& call) {
 
 void caseNatives(NativeCallRecord& call) {
   if (call.method != 0 && call.method != 1) return;
-  ScriptStringRef text = toScriptString(call.rt, call.thisValue);
+  // A String wrapper (what Function.prototype.call makes of a string) is
+  // read by its primitive value.
+  ScriptObject* self = call.thisValue.asObject();
+  const ScriptValue& source =
+      self && self->kind() == kStringObject && self->primitive().isString() ? self->primitive() : call.thisValue;
+  ScriptStringRef text = toScriptString(call.rt, source);
   std::u16string units = text->units();
   const bool upper = call.method == 0;
   for (char16_t& u : units) {

@@ -6,7 +6,6 @@
 #include "core/timeline_control.h"
 #include "script/frame_reference.h"
 #include "script/function_object.h"
-#include "script/global_object.h"
 #include "script/clip_classes.h"
 #include "script/instance_clip.h"
 #include "script/script_object.h"
@@ -32,7 +31,8 @@ PlayerScripts::PlayerScripts(Player& player)
       interp_(rt_, this),
       queueSource_(*this, player.displayList().queues()),
       clipLoads_(player) {
-  makeGlobalObject(rt_);
+  unclaimedGlobal_ = makeEnvironmentCore(rt_);
+  if (unclaimedGlobal_) unclaimedGlobal_->hold();
   rt_.setPaths(&paths_);
   // The player's clock (virtual in a headless run) seeds the random
   // generator and times A_GET_TIME, so a headless run repeats exactly.
@@ -50,6 +50,7 @@ PlayerScripts::~PlayerScripts() {
   classes_ = nullptr;
   for (auto& [domain, global] : environments_) global->unhold();
   environments_.clear();
+  if (unclaimedGlobal_) unclaimedGlobal_->unhold();
   for (InstanceClip* clip : clips_) {
     clip->instance().object = nullptr;
     delete clip;
@@ -187,6 +188,7 @@ void PlayerScripts::afterRun(bool reentrant) {
 
 void PlayerScripts::markRoots(GcMarker& marker) {
   for (auto& [domain, global] : environments_) marker.mark(global);
+  if (unclaimedGlobal_) marker.mark(unclaimedGlobal_);
   for (InstanceClip* clip : clips_) {
     marker.mark(clip->scriptObject());
     marker.mark(clip->pendingInit);
@@ -209,9 +211,14 @@ ScriptObject* PlayerScripts::globalFor(MovieClip* owner) {
   const std::string domain = securityDomainStandIn(movieUrlOf(owner ? owner : rootClip()));
   auto it = environments_.find(domain);
   if (it != environments_.end()) return it->second;
-  ScriptObject* global = buildEnvironment(rt_, interp_, bootstrapStream_, bootstrapSettings_);
-  if (!global) return nullptr;
-  global->hold();
+  ScriptObject* global = std::exchange(unclaimedGlobal_, nullptr);
+  if (global) {
+    runBootstrap(rt_, interp_, global, bootstrapStream_, bootstrapSettings_);
+  } else {
+    global = buildEnvironment(rt_, interp_, bootstrapStream_, bootstrapSettings_);
+    if (!global) return nullptr;
+    global->hold();
+  }
   environments_.emplace(domain, global);
   return global;
 }

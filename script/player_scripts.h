@@ -128,6 +128,9 @@ class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRo
   // One environment per security domain, each _global held while the
   // player lives.
   std::map<std::string, ScriptObject*> environments_;
+  // The core made with the player, which the first domain to run adopts
+  // (so what is put into runtime().global() before any script runs stays).
+  ScriptObject* unclaimedGlobal_ = nullptr;
   LocalTextChannel* textChannel_ = nullptr;
   bool updateRequested_ = false;
 };
