@@ -289,12 +289,11 @@ do_action {
     push "name"
     get_variable
     set_member
-    push r0
     push "name"
     get_variable
     push "c"
     get_variable
-    set_member
+    set_variable
     push "start"
     push "i"
     get_variable
@@ -312,7 +311,8 @@ do_action {
     get_variable
     push int 1
     add
-    less
+    greater
+    not
     if scan_8
   }
   set_variable
@@ -1781,11 +1781,16 @@ do_action {
     get_variable
     enumerate_value
     name_35:
-    store_register r1
+    push "k"
+    swap
+    define_local
+    push "k"
+    get_variable
     push null
     equals_typed
     if joined_36
-    push r1
+    push "k"
+    get_variable
     push int 1
     push "escape"
     call_function
@@ -1793,7 +1798,8 @@ do_action {
     add_typed
     push "this"
     get_variable
-    push r1
+    push "k"
+    get_variable
     get_member
     push int 1
     push "escape"
@@ -1898,10 +1904,6 @@ do_action {
   push "initialize"
   call_method
   pop
-  push "Color"
-  push "Color"
-  get_variable
-  set_variable
   push int 0
   push "setRGB,setTransform,getRGB,getTransform"
   push int 700
@@ -2980,13 +2982,12 @@ do_action {
   get_variable
   push "prototype"
   get_member
-  push "broadcastMessage"
-  push int 12
-  push int 101
-  push int 2
-  push "ASnative"
-  call_function
-  set_member
+  push int 1
+  push "AsBroadcaster"
+  get_variable
+  push "initialize"
+  call_method
+  pop
   push int 1027
   push null
   push "MovieClipLoader"

@@ -55,6 +55,17 @@ std::string radixText(double x, int radix) {
   return negative ? "-" + digits : digits;
 }
 
+// A wrapper's primitive value (what Function.prototype.call makes of a
+// number or a string), else the value itself.
+const ScriptValue& unwrapped(const ScriptValue& v) {
+  if (!v.isObject()) return v;
+  ScriptObject* o = v.asObject();
+  const uint16_t kind = o->kind();
+  if ((kind == kNumberObject || kind == kStringObject || kind == kBooleanObject) && !o->primitive().isUndefined())
+    return o->primitive();
+  return v;
+}
+
 }  // namespace
 
 ScriptObject* makeTableNative(ScriptRuntime& rt, int classNumber, int methodNumber, bool constructor) {
@@ -147,7 +158,7 @@ void conversionNatives(NativeCallRecord& call) {
   ScriptRuntime& rt = call.rt;
   if (call.method == 4) {
     const int radix = toInteger(rt, arg(call, 0));
-    const double x = toNumber(rt, call.thisValue);
+    const double x = toNumber(rt, unwrapped(call.thisValue));
     if (radix >= 2 && radix <= 36 && radix != 10)
       call.result = rt.text(radixText(x, radix));
     else
@@ -177,12 +188,7 @@ void updateAfterEventNative(NativeCallRecord& call) {
 
 void caseNatives(NativeCallRecord& call) {
   if (call.method != 0 && call.method != 1) return;
-  // A String wrapper (what Function.prototype.call makes of a string) is
-  // read by its primitive value.
-  ScriptObject* self = call.thisValue.asObject();
-  const ScriptValue& source =
-      self && self->kind() == kStringObject && self->primitive().isString() ? self->primitive() : call.thisValue;
-  ScriptStringRef text = toScriptString(call.rt, source);
+  ScriptStringRef text = toScriptString(call.rt, unwrapped(call.thisValue));
   std::u16string units = text->units();
   const bool upper = call.method == 0;
   for (char16_t& u : units) {

@@ -16,6 +16,7 @@
 #include "script/player_scripts.h"
 #include "host/headless/input_script.h"
 #include "net/local_file_fetcher.h"
+#include "net/loopback_text_channel.h"
 #include "render/png_writer.h"
 
 namespace lumora {
@@ -95,6 +96,8 @@ int playMovieBytes(const CommandLine& line, const uint8_t* data, size_t size,
   player.setServices(&services);
   PlayerScripts scripts(player);
   scripts.setBootstrapStream(bootstrapMovieStream());
+  LoopbackTextChannel textChannel;
+  scripts.setTextChannel(&textChannel);
   if (line.trace && traceSink) {
     scripts.setTraceSink([&traceSink](std::string_view text) {
       std::string lineText(text);

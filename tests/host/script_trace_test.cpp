@@ -55,6 +55,13 @@ const TraceCase kCases[] = {
     {"clip_properties_and_paths", "clip_properties", "--trace --frames 2",
      "10.05\n-90\n/a/b\n_level0.a.b\n10.05\nmovieclip\nundefined\n", ""},
     {"random_and_time_follow_the_virtual_clock", "random_time", "--trace --frames 3", "943\n212\n0\n747\n10\n", ""},
+    // The built-in classes come from the embedded bootstrap movie, hidden by
+    // version: LoadVars, Function, watch, getNextHighestDepth, ASnative with
+    // one argument, and a native of the text channel.
+    {"builtins_seen_by_version_5", "builtins_v5", "--trace --frames 1",
+     "undefined\nundefined\nundefined\nundefined\nundefined\nfunction\n", ""},
+    {"builtins_seen_by_version_6", "builtins_v6", "--trace --frames 1",
+     "function\nfunction\nfunction\nundefined\nundefined\nfunction\n", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Movies, ScriptTrace, ::testing::ValuesIn(kCases),
