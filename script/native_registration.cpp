@@ -4,6 +4,7 @@
 #include <string>
 
 #include "script/action_interpreter.h"
+#include "script/array_object.h"
 #include "script/common_names.h"
 #include "script/conversions.h"
 #include "script/native_class_table.h"

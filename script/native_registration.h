@@ -53,8 +53,4 @@ void updateAfterEventNative(NativeCallRecord& call);  // class 9
 void caseNatives(NativeCallRecord& call);             // class 102
 void accessibilityNatives(NativeCallRecord& call);    // class 1999
 
-// ASSetPropFlags with set and clear both 0 refreshes an array's length
-// from its elements; the Array class fills this in.
-void refreshArrayLength(ScriptRuntime& rt, ScriptObject* object);
-
 }  // namespace lumora
