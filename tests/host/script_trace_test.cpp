@@ -62,6 +62,13 @@ const TraceCase kCases[] = {
      "undefined\nundefined\nundefined\nundefined\nundefined\nfunction\n", ""},
     {"builtins_seen_by_version_6", "builtins_v6", "--trace --frames 1",
      "function\nfunction\nfunction\nundefined\nundefined\nfunction\n", ""},
+    // The core built-ins by version; each script line says what it traces.
+    {"core_builtins_version_5", "core_builtins_v5", "--trace --frames 1",
+     "0\n1\n1\nb\nABC\n26\nNaN\na%20b%2B\na bAz\nInfinity\nNaN\n0\nff\n-1010\n\n0\n4\nde\nbcd\nef\nHELLO\n", ""},
+    {"core_builtins_version_6", "core_builtins_v6", "--trace --frames 1",
+     "NaN\n3\nc\n2\n1\n16706\n4\ncaf%C3%A9\n1\n\nfalse\ntrue\ntrue\n", ""},
+    {"core_builtins_version_7", "core_builtins_v7", "--trace --frames 1",
+     "NaN\nundefined\ntrue\nundefined\nundefined\n4\n3.5\nfalse\n2\n", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Movies, ScriptTrace, ::testing::ValuesIn(kCases),
