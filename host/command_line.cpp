@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "script/date_time.h"
+
 namespace lumora {
 
 namespace {
@@ -84,7 +86,7 @@ const char* usageText() {
   return "usage: lumora [--headless] [--frames N] [--dump] [--quality LOW|MEDIUM|HIGH|BEST]\n"
          "              [--png DIR] [--png-frames LIST] [--size WxH] [--pixel-format F]\n"
          "              [--max-movie-mb N] [--max-bitmap-mb N] [--full-redraw]\n"
-         "              [--trace] [--script-timeout-ms N] [--input FILE] MOVIE\n";
+         "              [--trace] [--script-timeout-ms N] [--input FILE] [--date ISO] MOVIE\n";
 }
 
 bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error) {
@@ -164,6 +166,14 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
         error = "--size needs WIDTHxHEIGHT, each from 1 to 32767";
         return false;
       }
+    } else if (arg == "--date") {
+      if (!value(&text)) return false;
+      double t = 0;
+      if (!parseIsoDate(text, LocalZone(ZoneRule()), t)) {
+        error = "--date needs a date such as 2021-03-28 or 2021-03-28T01:30:00Z";
+        return false;
+      }
+      line.date = text;
     } else if (arg == "--input") {
       if (!value(&text)) return false;
       line.inputFile = text;

@@ -38,6 +38,9 @@ struct CommandLine {
   int32_t scriptTimeoutMs = -1;
   // Scripted input events (--input), empty for none.
   std::string inputFile;
+  // The wall-clock time a headless run starts at (--date, ISO 8601);
+  // empty: the real time at start.
+  std::string date;
   // Options of the contract that this build reads but cannot act on yet.
   std::vector<std::string> ignored;
 };

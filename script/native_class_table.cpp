@@ -5,11 +5,13 @@
 
 #include "script/array_natives.h"
 #include "script/boolean_natives.h"
+#include "script/date_natives.h"
 #include "script/button_natives.h"
 #include "script/clip_methods.h"
 #include "script/color_natives.h"
 #include "script/function_object.h"
 #include "script/global_functions.h"
+#include "script/interval_natives.h"
 #include "script/math_natives.h"
 #include "script/local_text_channel.h"
 #include "script/movie_clip_loader_natives.h"
@@ -41,7 +43,7 @@ constexpr std::array kNativeClasses{
     NativeClassEntry{100, globalFunctions},   // global functions
     NativeClassEntry{101, objectNatives},     // Object, Function, AsBroadcaster
     NativeClassEntry{102, caseNatives},       // ASCII case conversion
-    NativeClassEntry{103, nativesNotBuilt},   // Date
+    NativeClassEntry{103, dateNatives},       // Date
     NativeClassEntry{104, nativesNotBuilt},   // TextField
     NativeClassEntry{105, buttonNatives},     // Button
     NativeClassEntry{106, numberNatives},     // Number
@@ -51,7 +53,7 @@ constexpr std::array kNativeClasses{
     NativeClassEntry{112, movieClipLoaderNatives},  // MovieClipLoader
     NativeClassEntry{113, nativesNotBuilt},   // TextField.StyleSheet
     NativeClassEntry{200, mathNatives},       // Math
-    NativeClassEntry{250, nativesNotBuilt},   // setInterval, clearInterval
+    NativeClassEntry{250, intervalNatives},   // setInterval, clearInterval
     NativeClassEntry{251, stringNatives},     // String
     NativeClassEntry{252, arrayNatives},      // Array
     NativeClassEntry{253, nativesNotBuilt},   // XMLNode, XML, LoadVars

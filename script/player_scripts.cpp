@@ -37,6 +37,7 @@ PlayerScripts::PlayerScripts(Player& player)
   // The player's clock (virtual in a headless run) seeds the random
   // generator and times A_GET_TIME, so a headless run repeats exactly.
   rt_.setClock([&player] { return player.clock(); });
+  rt_.setIntervalTimers(&player.intervalTimers());
   interp_.setQueues(&queueSource_);
   rt_.setClipLoads(&clipLoads_);
   player_.setScriptBinding(this);
@@ -44,6 +45,9 @@ PlayerScripts::PlayerScripts(Player& player)
 
 PlayerScripts::~PlayerScripts() {
   player_.setScriptBinding(nullptr);
+  // Timers hold script values, which must go before the runtime's heap.
+  player_.intervalTimers().clearAll();
+  rt_.setIntervalTimers(nullptr);
   rt_.setClipLoads(nullptr);
   rt_.setPaths(nullptr);
   if (classes_) classes_->unhold();

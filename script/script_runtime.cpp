@@ -1,6 +1,7 @@
 #include "script/script_runtime.h"
 
 #include <chrono>
+#include <cmath>
 
 #include "core/frame_clock.h"
 #include "script/property_record.h"
@@ -53,6 +54,12 @@ int32_t ScriptRuntime::clock() const { return maskClock(uint32_t(clock_())); }
 
 // Counted modulo 2^31, so the time stays non-negative across the clock's wrap.
 int32_t ScriptRuntime::timeSinceStart() const { return maskClock(uint32_t(clock()) - uint32_t(startTime_)); }
+
+double ScriptRuntime::wallClock() const {
+  if (!std::isnan(wallClockStart_)) return wallClockStart_ + double(timeSinceStart());
+  using namespace std::chrono;
+  return double(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
 
 ScriptRuntime::~ScriptRuntime() {
   changed_.clear();

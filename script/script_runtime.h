@@ -6,6 +6,7 @@
 // interfaces so that each part can be built and tested on its own.
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ namespace lumora {
 class ScriptRuntime;
 class ScopeChain;
 class ScriptHost;
+class IntervalTimers;
 struct PropertyRecord;
 
 struct ScriptLimits {
@@ -146,6 +148,14 @@ class ScriptRuntime {
   int32_t clock() const;
   // Milliseconds since the clock was set (the player's creation).
   int32_t timeSinceStart() const;
+  // The wall clock of Date, in milliseconds since 1970-01-01 UTC: the
+  // system's, or, once a start is fixed (headless runs), that start plus
+  // the time since the clock was set, so that runs repeat.
+  void fixWallClockStart(double msSince1970) { wallClockStart_ = msSince1970; }
+  double wallClock() const;
+  // The player's interval timers (setInterval); null without a player.
+  IntervalTimers* intervalTimers() const { return intervalTimers_; }
+  void setIntervalTimers(IntervalTimers* timers) { intervalTimers_ = timers; }
   // The generator of A_RANDOM and Math.random, seeded from the clock.
   RandomGenerator& random() { return random_; }
 
@@ -165,6 +175,8 @@ class ScriptRuntime {
   std::vector<RefPtr<PropertyRecord>> changed_;
   MillisecondClock clock_;
   int32_t startTime_ = 0;
+  double wallClockStart_ = std::numeric_limits<double>::quiet_NaN();  // NaN: the system's wall clock
+  IntervalTimers* intervalTimers_ = nullptr;
   RandomGenerator random_{[this] { return clock(); }};
 };
 

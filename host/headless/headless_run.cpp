@@ -13,6 +13,8 @@
 #include "host/headless/headless_host.h"
 #include "host/headless/headless_services.h"
 #include "resources/bootstrap_movie.h"
+#include "script/date_natives.h"
+#include "script/date_time.h"
 #include "script/player_scripts.h"
 #include "host/headless/input_script.h"
 #include "net/local_file_fetcher.h"
@@ -106,6 +108,10 @@ int playMovieBytes(const CommandLine& line, const uint8_t* data, size_t size,
     });
   }
   if (line.scriptTimeoutMs >= 0) scripts.fixTimeLimit(line.scriptTimeoutMs);
+  // Dates follow the virtual clock from a start the command line can fix.
+  double wallStart = scripts.runtime().wallClock();
+  if (!line.date.empty()) parseIsoDate(line.date, currentLocalZone(), wallStart);
+  scripts.runtime().fixWallClockStart(wallStart);
   if (!line.pngDir.empty() && !makeDirectory(line.pngDir, reason)) return kExitUsage;
   std::vector<InputEvent> events;
   if (!line.inputFile.empty() && !readInputScript(line.inputFile, events, reason)) return kExitUsage;
