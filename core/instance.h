@@ -4,8 +4,10 @@
 // ascending depth; in movies of version 5 and earlier two siblings may share
 // a depth, the newer one first (drawn beneath the older).
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "core/clip_drawing.h"
 #include "core/geometry.h"
 
 namespace lumora {
@@ -55,6 +57,8 @@ struct Instance {
   bool drawn = false;
   Rect deviceBounds;  // sub-pixels
   InstanceRenderData* renderData = nullptr;
+  // What scripts drew on a sprite instance; made by the first drawing call.
+  std::unique_ptr<ClipDrawing> drawing;
 
   // Script masks (DisplayList::setScriptMask): the instance whose fills
   // clip this one and its subtree, and the other side of the link. A mask

@@ -16,6 +16,7 @@
 
 namespace lumora {
 
+class ClipDrawing;
 class Dictionary;
 
 // What one instance hands the raster each frame.
@@ -68,12 +69,17 @@ class ShapeBuilder {
   bool appendGlyph(const ShapeSource& source, const ShapeBuildParams& params, PaintStyle* fill,
                    InstanceGeometry& out);
 
+  // What scripts drew on an instance, replayed into edges and styles.
+  // Closing lines that replay adds to open fills stay in the drawing's list.
+  bool buildDrawing(ClipDrawing& drawing, const ShapeBuildParams& params, InstanceGeometry& out);
+
   void release(InstanceGeometry& geometry);
 
   RecordPool<PaintStyle>& stylePool() { return stylePool_; }
 
  private:
   friend class ShapeDecoder;
+  friend class DrawingReplay;
   Raster& raster_;
   RecordPool<PaintStyle> stylePool_;
   // Style tables, kept between builds so that decoding allocates nothing

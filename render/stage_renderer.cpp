@@ -227,6 +227,7 @@ void StageRenderer::updateGeometry(DisplayList& displayList, Instance& parent,
 }
 
 Rect StageRenderer::deviceBoundsOf(const Instance& instance, const Matrix& device) const {
+  if (instance.drawing && !instance.drawing->empty()) return transformBounds(device, instance.drawing->bounds());
   const Character* c = resolved(instance.character);
   if (!c) return Rect{};
   switch (c->kind) {
@@ -338,6 +339,7 @@ void StageRenderer::insertContent(Traversal& t, Instance& instance, const Matrix
 
 InstanceRenderData* StageRenderer::geometryFor(Instance& instance, const Matrix& device,
                                                const ColorTransform& cx, PaintStyle* mask) {
+  if (instance.drawing && !instance.drawing->empty()) return drawingFor(instance, device, cx, mask);
   const Character* c = resolved(instance.character);
   // Text, buttons, edit text, video and bitmaps placed as characters have
   // no renderer yet; sprites and level roots draw only their children.
@@ -368,6 +370,22 @@ InstanceRenderData* StageRenderer::geometryFor(Instance& instance, const Matrix&
   } else {
     builder_.buildShape(source, params, data->geometry);
   }
+  data->built = true;
+  data->builtMask = mask;
+  return data;
+}
+
+// Sprites draw what scripts drew on them beneath their children.
+InstanceRenderData* StageRenderer::drawingFor(Instance& instance, const Matrix& device,
+                                              const ColorTransform& cx, PaintStyle* mask) {
+  InstanceRenderData* data = renderDataOf(instance);
+  if (!data) return nullptr;
+  if (data->built && data->builtMask == mask) return data;
+  ShapeBuildParams params;
+  params.device = device;
+  params.colorTransform = cx;
+  params.maskStyle = mask;
+  builder_.buildDrawing(*instance.drawing, params, data->geometry);
   data->built = true;
   data->builtMask = mask;
   return data;

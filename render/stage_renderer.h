@@ -127,6 +127,8 @@ class StageRenderer : public InstanceRenderCache {
   // use; null when it has no content of its own.
   InstanceRenderData* geometryFor(Instance& instance, const Matrix& device,
                                   const ColorTransform& cx, PaintStyle* mask);
+  InstanceRenderData* drawingFor(Instance& instance, const Matrix& device, const ColorTransform& cx,
+                                 PaintStyle* mask);
   InstanceRenderData* renderDataOf(Instance& instance);
   PaintStyle* maskStyleOf(Instance& instance);
   void releaseGeometry(Instance& instance);

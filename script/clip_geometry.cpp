@@ -1,5 +1,7 @@
 #include "script/clip_geometry.h"
 
+#include <cmath>
+
 #include "core/character.h"
 #include "core/hit_test.h"
 #include "core/instance.h"
@@ -28,11 +30,20 @@ Rect characterBounds(const Character& c) {
 
 Rect contentBounds(const Instance& instance) {
   Rect r = instance.character ? characterBounds(*instance.character) : emptyRect();
+  if (instance.drawing) r = unionRect(r, instance.drawing->bounds());
   for (const Instance* child = instance.firstChild; child; child = child->next) {
     if (child->depth < 0) continue;  // waiting for its unload handlers
     r = unionRect(r, transformBounds(child->matrix, contentBounds(*child)));
   }
   return r;
+}
+
+int32_t pixelsToTwips(double pixels) {
+  const double t = pixels * 20.0;
+  if (std::isnan(t)) return 0;
+  if (t >= 2147483647.0) return INT32_MAX;
+  if (t <= -2147483648.0) return INT32_MIN;
+  return int32_t(t);
 }
 
 Matrix clipToStage(const Instance& instance) { return matrixToStage(instance); }

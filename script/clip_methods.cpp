@@ -34,14 +34,6 @@ Movie* movieOf(const Instance& i) {
   return i.character ? i.character->movie : nullptr;
 }
 
-int32_t twipsOf(double pixels) {
-  const double t = pixels * 20.0;
-  if (std::isnan(t)) return 0;
-  if (t >= 2147483647.0) return INT32_MAX;
-  if (t <= -2147483648.0) return INT32_MIN;
-  return int32_t(t);
-}
-
 // A script depth as a stored depth; false when it falls outside the
 // range scripts may use (below 0 only counts from version 6).
 bool storedDepthOf(ScriptRuntime& rt, const ScriptValue& depth, bool negativeFails, int32_t& stored) {
@@ -138,7 +130,7 @@ void convertPoint(NativeCallRecord& call, const Matrix& m) {
   if (!point) return;
   ScriptRuntime& rt = call.rt;
   AtomRef x = Atom::intern("x"), y = Atom::intern("y");
-  const Point in{twipsOf(toNumber(rt, point->get(rt, x.get()))), twipsOf(toNumber(rt, point->get(rt, y.get())))};
+  const Point in{pixelsToTwips(toNumber(rt, point->get(rt, x.get()))), pixelsToTwips(toNumber(rt, point->get(rt, y.get())))};
   const Point out = transformPoint(m, in);
   point->put(rt, x.get(), ScriptValue::number(out.x / 20.0));
   point->put(rt, y.get(), ScriptValue::number(out.y / 20.0));
@@ -149,7 +141,7 @@ void hitTest(NativeCallRecord& call, InstanceClip& self) {
   ScriptRuntime& rt = call.rt;
   bool hit = false;
   if (call.args.size() >= 2) {
-    const Point p{twipsOf(toNumber(rt, arg(call, 0))), twipsOf(toNumber(rt, arg(call, 1)))};
+    const Point p{pixelsToTwips(toNumber(rt, arg(call, 0))), pixelsToTwips(toNumber(rt, arg(call, 1)))};
     if (toBoolean(rt, arg(call, 2))) {
       hit = contentContains(self.player(), me, clipToStage(me), p);
     } else {

@@ -7,6 +7,7 @@
 #include "script/boolean_natives.h"
 #include "script/date_natives.h"
 #include "script/button_natives.h"
+#include "script/clip_drawing_natives.h"
 #include "script/clip_methods.h"
 #include "script/color_natives.h"
 #include "script/function_object.h"
@@ -67,7 +68,7 @@ constexpr std::array kNativeClasses{
     NativeClassEntry{700, colorNatives},      // Color
     NativeClassEntry{800, nativesNotBuilt},   // Key
     NativeClassEntry{900, clipNatives},       // MovieClip
-    NativeClassEntry{901, nativesNotBuilt},   // MovieClip drawing
+    NativeClassEntry{901, clipDrawingNatives},  // MovieClip drawing
     NativeClassEntry{1066, nativesNotBuilt},  // System.setClipboard
     NativeClassEntry{1067, nativesNotBuilt},  // TextSnapshot
     NativeClassEntry{1999, accessibilityNatives}, // Accessibility
