@@ -74,5 +74,23 @@ TEST(MovieClipLoaderTest, NoticesComeInTheirOrder) {
             "init _level0.box \n");
 }
 
+// Through the program and its bootstrap: a listener added with addListener
+// hears completion and then init, once the loaded movie's first frame ran.
+TEST(MovieClipLoaderTest, ListenerHearsInitThroughTheBootstrap) {
+  const fs::path fixtures = fs::path(LUMORA_BINARY_DIR) / "fixtures" / "loading";
+  const fs::path dir = fs::path(::testing::TempDir()) / "clip_loader_listener";
+  fs::create_directories(dir);
+  test::ProgramRun r =
+      test::runLumora("--headless --trace --frames 4 " + (fixtures / "clip_loader_listener.qmv").string(), dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "true\n"
+            "true\n"
+            "frame 1\n"
+            "complete _level0.box\n"
+            "frame 2\n"
+            "init _level0.box\n");
+}
+
 }  // namespace
 }  // namespace lumora
