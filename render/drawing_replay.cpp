@@ -83,13 +83,7 @@ PaintStyle* DrawingReplay::newStyle() {
   return s;
 }
 
-void DrawingReplay::setColor(PaintStyle& s, RgbaColor color) {
-  PaintColor c{color.blue, color.green, color.red, color.alpha};
-  if (params_.colorTransform.flags) applyToColors(params_.colorTransform, &c, 1);
-  s.kind = PaintKind::Solid;
-  s.color = premultiply(c);
-  s.transparent = s.color.alpha < 255;
-}
+void DrawingReplay::setColor(PaintStyle& s, RgbaColor color) { setSolidStyle(s, color, params_.colorTransform); }
 
 void DrawingReplay::beginFill(const DrawCommand& c) {
   fillOpen_ = false;

@@ -188,14 +188,15 @@ PaintStyle* ShapeDecoder::newStyle(uint32_t key) {
   return s;
 }
 
-// Straight color through the instance's color transform, then premultiplied.
-void ShapeDecoder::setColor(PaintStyle& s, RgbaColor color) {
+void setSolidStyle(PaintStyle& s, RgbaColor color, const ColorTransform& transform) {
   PaintColor c{color.blue, color.green, color.red, color.alpha};
-  if (params_.colorTransform.flags) applyToColors(params_.colorTransform, &c, 1);
+  if (transform.flags) applyToColors(transform, &c, 1);
   s.kind = PaintKind::Solid;
   s.color = premultiply(c);
   s.transparent = s.color.alpha < 255;
 }
+
+void ShapeDecoder::setColor(PaintStyle& s, RgbaColor color) { setSolidStyle(s, color, params_.colorTransform); }
 
 // Gradient records; with `endCursor` a morph's start and end records,
 // interpolated. Records past the eighth are read and dropped, so the rest of

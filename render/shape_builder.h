@@ -25,6 +25,12 @@ struct InstanceGeometry {
   PaintStyle* styles = nullptr;
 };
 
+struct PaintStyle;
+struct ColorTransform;
+// A solid style of a straight color, through the instance's color
+// transform, then premultiplied.
+void setSolidStyle(PaintStyle& s, RgbaColor color, const ColorTransform& transform);
+
 struct ShapeBuildParams {
   Matrix device;  // twips to sub-pixels
   ColorTransform colorTransform;
