@@ -106,6 +106,19 @@ void attachMovie(NativeCallRecord& call, InstanceClip& self) {
   if (clip && rt.version() >= 6) call.result = ScriptValue::clip(clip);
 }
 
+// The player's empty sprite: one frame and no tags, made in the movie's
+// dictionary the first time a script asks for an empty clip.
+Character* emptySprite(Movie& movie) {
+  if (Character* c = movie.dictionary.findOwn(kEmptyClipId)) return c;
+  Character* c = movie.dictionary.create(&movie, kEmptyClipId);
+  if (!c) return nullptr;
+  c->kind = CharacterKind::Sprite;
+  c->spriteFrameCount = 1;
+  c->spriteListLength = 0;
+  c->initActionsDone = true;
+  return c;
+}
+
 void swapDepths(NativeCallRecord& call, InstanceClip& self) {
   Instance& me = self.instance();
   if (!me.parent || isLevelRoot(me) || me.depth < 0 || me.depth >= kReservedDepth) return;
@@ -298,6 +311,21 @@ InstanceClip* duplicateClip(InstanceClip& source, std::string_view name, int32_t
     for (size_t i = 1; i < actions.size(); ++i) clip->instance().timeline->clipActions.push_back(actions[i]);
   }
   return clip;
+}
+
+InstanceClip* createEmptyClip(InstanceClip& parent, std::string_view name, const ScriptValue& depth) {
+  Movie* movie = movieOf(parent.instance());
+  Character* c = movie ? emptySprite(*movie) : nullptr;
+  int32_t stored = 0;
+  if (!c || !storedDepthOf(parent.runtime(), depth, true, stored)) return nullptr;
+  const std::string named(name);
+  PlaceRecord record;
+  record.flags = kPlaceHasCharacter | kPlaceHasName;
+  record.character = c;
+  record.depth = stored;
+  record.name = named.c_str();
+  record.version = movie->version;
+  return placeScripted(parent.player(), parent.instance(), record, ScriptValue());
 }
 
 bool removeClip(InstanceClip& clip) {

@@ -34,6 +34,10 @@ void clipNatives(NativeCallRecord& call);
 InstanceClip* duplicateClip(InstanceClip& source, std::string_view name, int32_t storedDepth,
                             const ScriptValue& init);
 
+// A new instance of the player's empty sprite under `parent`, named `name`
+// at the script depth `depth`; null when it cannot be placed.
+InstanceClip* createEmptyClip(InstanceClip& parent, std::string_view name, const ScriptValue& depth);
+
 // Removes a clip that a script may remove; false when it may not.
 bool removeClip(InstanceClip& clip);
 

@@ -115,6 +115,8 @@ TEST(GoldenImageTest, PixelsThatFormulasDecide) {
       {"bitmap-fills-best", 50, 6, 0xFF0000FF, "a clamped fill extends its edge texels"},
       {"bitmap-fills-best", 67, 10, 0x7F5000FF, "half way between red and green texels"},
       {"bitmap-fills-high", 145, 105, 0xFF0000FF, "a fill naming no bitmap"},
+      {"drawing-1", 75, 65, 0x8080FFFF, "a drawn fill at alpha 50 gets alpha 127"},
+      {"drawing-1", 150, 110, 0xFFFF00FF, "a radial gradient's first color at its centre"},
   };
   for (const Probe& p : probes) {
     test::Image image;
