@@ -78,7 +78,7 @@ struct Character {
   int32_t buttonSoundData = 0;
   int32_t buttonCxformData = 0;
   uint8_t trackAsMenu = 0;
-  // Button: the end of its defining tag, which bounds its records.
+  // Button and font: the end of its defining tag, which bounds its records.
   int32_t dataEnd = 0;
   // Sprite: frame count, nested tag list length (from `data`), whether its
   // initialisation actions already ran.

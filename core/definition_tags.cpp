@@ -29,11 +29,6 @@ void defineWithBounds(Timeline& t, int code) {
   c->data = t.cursor.position;
 }
 
-void defineKeepingBody(Timeline& t, int code) {
-  Character* c = createFromTag(t, code);
-  if (c) c->data = t.cursor.position;
-}
-
 // Bitmaps are decoded later by re-reading their own tag, so they keep the
 // position of the tag header. The format requires the long header form, for
 // which this is the position after the id minus 8.
@@ -111,11 +106,44 @@ void jpegTables(Timeline& t) {
   m.jpegTablesLength = t.cursor.tagEnd - t.cursor.position;
 }
 
+// The name table keys a font by its style bits (bold 1, italic 2, the
+// Japanese code set 0x40) over a space, then its name; the first font under
+// a key keeps it.
+void enterFontName(Movie& m, const uint8_t* name, int length, uint8_t styleBits, Character* font) {
+  std::string key(1, char(32 + styleBits));
+  key.append(reinterpret_cast<const char*>(name), size_t(length));
+  for (const MovieFontName& entry : m.fontNames)
+    if (entry.key == key) return;
+  m.fontNames.push_back({std::move(key), font});
+}
+
+void defineFont(Timeline& t, int code) {
+  Character* c = createFromTag(t, code);
+  if (!c) return;
+  StreamCursor& s = t.cursor;
+  c->data = s.position;
+  c->dataEnd = s.tagEnd;
+  if (code != T_FONT2) return;
+  const uint8_t flags = s.readU8();
+  s.readU8();
+  const uint8_t length = s.readU8();
+  if (!s.has(length)) return;
+  enterFontName(*t.movie, s.data + s.position, length, flags & 0x43, c);
+}
+
 void fontInfo(Timeline& t, int code) {
   Character* c = t.movie->dictionary.find(t.cursor.readU16());
   if (!c || c->kind != CharacterKind::Font) return;
-  if (!c->fontInfoData) c->fontInfoData = t.cursor.position;
+  const bool first = !c->fontInfoData;
+  if (first) c->fontInfoData = t.cursor.position;
   c->fontInfoTag = static_cast<uint8_t>(code);
+  if (!first) return;
+  StreamCursor& s = t.cursor;
+  const uint8_t length = s.readU8();
+  if (!s.has(length + 1)) return;
+  const uint8_t flags = s.data[s.position + length];
+  const uint8_t styleBits = uint8_t((flags & 0x02 ? 1 : 0) | (flags & 0x04 ? 2 : 0) | (flags & 0x20 ? 0x40 : 0));
+  enterFontName(*t.movie, s.data + s.position, length, styleBits, c);
 }
 
 // T_BUTTON_SOUND and T_BUTTON_CXFORM attach to an existing button; only the
@@ -187,7 +215,7 @@ int doDefinitionTag(Timeline& t, int code) {
       defineBitmap(t, code); return 0;
     case T_BUTTON: case T_BUTTON2: defineButton(t, code); return 0;
     case T_JPEG_TABLES: jpegTables(t); return 0;
-    case T_FONT: case T_FONT2: defineKeepingBody(t, code); return 0;
+    case T_FONT: case T_FONT2: defineFont(t, code); return 0;
     case T_FONT_INFO: case T_FONT_INFO2: fontInfo(t, code); return 0;
     case T_SOUND: defineSound(t, code); return 0;
     case T_BUTTON_SOUND: case T_BUTTON_CXFORM: buttonAttachment(t, code); return 0;

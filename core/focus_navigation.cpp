@@ -33,8 +33,8 @@ Rect contentBounds(const Instance& i, const Matrix& m) {
   if (const Character* c = i.character) {
     switch (c->kind) {
       case CharacterKind::Shape:
-      case CharacterKind::StaticText:
-      case CharacterKind::EditText: r = transformBounds(m, c->bounds); break;
+      case CharacterKind::StaticText: r = transformBounds(m, c->bounds); break;
+      case CharacterKind::EditText: r = transformBounds(m, i.bounds); break;
       case CharacterKind::Morph: r = transformBounds(m, unionRect(c->bounds, c->morphEndBounds)); break;
       default: break;
     }

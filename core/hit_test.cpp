@@ -149,7 +149,9 @@ Matrix matrixToStage(const Instance& instance) {
 
 bool contentContains(Player& player, const Instance& instance, const Matrix& toStage, Point p) {
   if (!instance.visible) return false;
-  if (instance.character && characterContains(player, *instance.character, toStage, instance.ratio, p)) {
+  if (instance.character && instance.character->kind == CharacterKind::EditText) {
+    if (rectContains(transformBounds(toStage, instance.bounds), p)) return true;
+  } else if (instance.character && characterContains(player, *instance.character, toStage, instance.ratio, p)) {
     return true;
   }
   bool hit = false;

@@ -38,6 +38,8 @@ struct Instance {
 
   Matrix matrix;
   ColorTransform colorTransform;
+  // Edit text: the field's box in twips, from its definition at first and
+  // then changed by scripts and auto size.
   Rect bounds;
 
   bool scriptTransformed = false;

@@ -48,6 +48,9 @@ void PlayerInstanceSetup::setUp(Instance& instance, const PlaceRecord& record, b
       setButtonState(list, instance, state);
       break;
     }
+    case CharacterKind::EditText:
+      instance.bounds = instance.character->bounds;
+      break;
     case CharacterKind::LevelRoot:
     case CharacterKind::LoadedMovie:
       // A level's movie, or a movie loaded into a clip, is the timeline of

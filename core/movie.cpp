@@ -67,6 +67,7 @@ void Movie::reset() {
   frameDelay = 0;
   dictionary.clear();
   exports.clear();
+  fontNames.clear();
   jpegTablesData = jpegTablesLength = 0;
   hasScriptLimits = false;
   maxRecursion = 0;

@@ -45,6 +45,12 @@ struct MovieExport {
   Character* character = nullptr;
 };
 
+// An entry of the font name table: style bits over a space, then the name.
+struct MovieFontName {
+  std::string key;
+  Character* font = nullptr;
+};
+
 class Movie : public Timeline {
  public:
   enum : int32_t { kStatusOk = 0, kStatusInvalid = -1, kStatusOutOfMemory = -2 };
@@ -111,6 +117,7 @@ class Movie : public Timeline {
   // Definitions.
   Dictionary dictionary;
   std::vector<MovieExport> exports;
+  std::vector<MovieFontName> fontNames;
   int32_t jpegTablesData = 0;    // body of the first T_JPEG_TABLES, 0 = none
   int32_t jpegTablesLength = 0;
   bool hasScriptLimits = false;

@@ -82,6 +82,8 @@ class ShapeBuilder {
   void release(InstanceGeometry& geometry);
 
   RecordPool<PaintStyle>& stylePool() { return stylePool_; }
+  // Where edges of other outlines (text rectangles, device glyphs) go.
+  Raster& raster() { return raster_; }
 
  private:
   friend class ShapeDecoder;

@@ -234,10 +234,11 @@ Rect StageRenderer::deviceBoundsOf(const Instance& instance, const Matrix& devic
     case CharacterKind::Shape:
     case CharacterKind::StaticText:
       return transformBounds(device, c->bounds);
+    // A field's box is its own: scripts and auto size change it.
+    case CharacterKind::EditText:
+      return outsetRect(transformBounds(device, instance.bounds), raster_.factor());
     case CharacterKind::Morph:
       return transformBounds(device, morphBounds(*c, instance.ratio));
-    case CharacterKind::EditText:
-      return outsetRect(transformBounds(device, c->bounds), raster_.factor());
     default:
       return Rect{};
   }
@@ -341,8 +342,11 @@ InstanceRenderData* StageRenderer::geometryFor(Instance& instance, const Matrix&
                                                const ColorTransform& cx, PaintStyle* mask) {
   if (instance.drawing && !instance.drawing->empty()) return drawingFor(instance, device, cx, mask);
   const Character* c = resolved(instance.character);
-  // Text, buttons, edit text, video and bitmaps placed as characters have
-  // no renderer yet; sprites and level roots draw only their children.
+  if (c && textBuilder_ && (c->kind == CharacterKind::StaticText || c->kind == CharacterKind::EditText)) {
+    return textFor(instance, *c, device, cx, mask);
+  }
+  // Buttons, video and bitmaps placed as characters have no renderer yet;
+  // sprites and level roots draw only their children.
   if (!drawsShape(c)) return nullptr;
   InstanceRenderData* data = renderDataOf(instance);
   if (!data) return nullptr;
@@ -370,6 +374,25 @@ InstanceRenderData* StageRenderer::geometryFor(Instance& instance, const Matrix&
   } else {
     builder_.buildShape(source, params, data->geometry);
   }
+  data->built = true;
+  data->builtMask = mask;
+  return data;
+}
+
+InstanceRenderData* StageRenderer::textFor(Instance& instance, const Character& c, const Matrix& device,
+                                           const ColorTransform& cx, PaintStyle* mask) {
+  InstanceRenderData* data = renderDataOf(instance);
+  if (!data) return nullptr;
+  if (data->built && data->builtMask == mask) return data;
+  builder_.release(data->geometry);
+  ShapeBuildParams params;
+  params.device = device;
+  params.colorTransform = cx;
+  params.movieVersion = c.movie ? c.movie->version : 7;
+  params.maskStyle = mask;
+  params.deviceBounds = transformBounds(device, c.kind == CharacterKind::EditText ? instance.bounds : c.bounds);
+  params.dictionary = c.movie ? &c.movie->dictionary : nullptr;
+  textBuilder_->build(instance, c, builder_, params, data->geometry);
   data->built = true;
   data->builtMask = mask;
   return data;

@@ -28,6 +28,7 @@
 #include "render/frame_buffer.h"
 #include "render/raster.h"
 #include "render/shape_builder.h"
+#include "render/text_content.h"
 
 namespace lumora {
 
@@ -68,6 +69,8 @@ class StageRenderer : public InstanceRenderCache {
     best_ = best;
     level0FrameCount_ = level0FrameCount;
   }
+  // The text layer that draws static and edit text; null draws none.
+  void setTextBuilder(TextContentBuilder* builder) { textBuilder_ = builder; }
   // Every update renders the whole view, as if everything had changed.
   void setFullRedraw(bool on) { fullRedraw_ = on; }
 
@@ -127,6 +130,8 @@ class StageRenderer : public InstanceRenderCache {
   // use; null when it has no content of its own.
   InstanceRenderData* geometryFor(Instance& instance, const Matrix& device,
                                   const ColorTransform& cx, PaintStyle* mask);
+  InstanceRenderData* textFor(Instance& instance, const Character& c, const Matrix& device,
+                              const ColorTransform& cx, PaintStyle* mask);
   InstanceRenderData* drawingFor(Instance& instance, const Matrix& device, const ColorTransform& cx,
                                  PaintStyle* mask);
   InstanceRenderData* renderDataOf(Instance& instance);
@@ -140,6 +145,7 @@ class StageRenderer : public InstanceRenderCache {
   int32_t level0FrameCount_ = 0;
   bool smoothBitmaps_ = false;
   bool fullRedraw_ = false;
+  TextContentBuilder* textBuilder_ = nullptr;
   std::unique_ptr<FrameBuffer> frame_;
   Raster raster_;
   ShapeBuilder builder_;

@@ -30,6 +30,7 @@ Rect characterBounds(const Character& c) {
 
 Rect contentBounds(const Instance& instance) {
   Rect r = instance.character ? characterBounds(*instance.character) : emptyRect();
+  if (instance.character && instance.character->kind == CharacterKind::EditText) r = instance.bounds;
   if (instance.drawing) r = unionRect(r, instance.drawing->bounds());
   for (const Instance* child = instance.firstChild; child; child = child->next) {
     if (child->depth < 0) continue;  // waiting for its unload handlers

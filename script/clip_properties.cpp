@@ -85,7 +85,7 @@ const char* qualityName(const QualityState& q) {
 
 // Edit-text fields report their position relative to their bounds.
 Point textOrigin(const Instance& i) {
-  if (i.character && i.character->kind == CharacterKind::EditText) return {i.character->bounds.xmin, i.character->bounds.ymin};
+  if (i.character && i.character->kind == CharacterKind::EditText) return {i.bounds.xmin, i.bounds.ymin};
   return {0, 0};
 }
 

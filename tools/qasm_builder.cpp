@@ -38,7 +38,7 @@ bool takesBlock(int code) {
   switch (code) {
     case T_SHAPE: case T_SHAPE2: case T_SHAPE3: case T_MORPH: case T_PLACE2: case T_SPRITE:
     case T_DO_ACTION: case T_INIT_ACTION: case T_BUTTON: case T_BUTTON2: case T_BUTTON_SOUND:
-    case T_BUTTON_CXFORM:
+    case T_BUTTON_CXFORM: case T_TEXT: case T_TEXT2:
       return true;
     default:
       return false;
@@ -78,6 +78,13 @@ const QasmBuilder::TagHandler QasmBuilder::kTagHandlers[] = {
     {T_INIT_ACTION, &QasmBuilder::initAction},
     {T_SCRIPT_LIMITS, &QasmBuilder::scriptLimits},
     {T_TAB_INDEX, &QasmBuilder::tabIndex},
+    {T_FONT, &QasmBuilder::font},
+    {T_FONT2, &QasmBuilder::font},
+    {T_FONT_INFO, &QasmBuilder::fontInfo},
+    {T_FONT_INFO2, &QasmBuilder::fontInfo},
+    {T_TEXT, &QasmBuilder::staticText},
+    {T_TEXT2, &QasmBuilder::staticText},
+    {T_EDIT_TEXT, &QasmBuilder::editText},
 };
 
 QasmBuilder::QasmBuilder(std::string_view text, std::string file)

@@ -3,10 +3,12 @@
 // its arguments into a tag body with the writers. Handlers throw QasmFailure
 // on bad input; the entry points in qasm_assembler.h catch it.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tools/font_writer.h"
 #include "tools/geometry_writer.h"
 #include "tools/movie_writer.h"
 #include "tools/qasm_source.h"
@@ -89,7 +91,15 @@ class QasmBuilder {
   std::vector<uint8_t> jpeg3(QasmArgs& args, const QasmStatement& s);
   std::vector<uint8_t> losslessBody(QasmArgs& args, bool withAlpha);
 
+  // Text (qasm_text_tags.cpp).
+  std::vector<uint8_t> font(QasmArgs& args, const QasmStatement& s);
+  std::vector<uint8_t> fontInfo(QasmArgs& args, const QasmStatement& s);
+  std::vector<uint8_t> staticText(QasmArgs& args, const QasmStatement& s);
+  std::vector<uint8_t> editText(QasmArgs& args, const QasmStatement& s);
+
   QasmSource source_;
+  // Fonts defined so far, for laying out text and completing font infos.
+  std::map<uint16_t, KitFont> fonts_;
   std::string file_;
   MovieHeader header_;
   bool headerFrameCount_ = false;

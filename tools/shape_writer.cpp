@@ -271,4 +271,12 @@ bool writeMorph(const MorphDefinition& morph, std::vector<uint8_t>& body, std::s
   return true;
 }
 
+bool writeGlyphRecords(const std::vector<ShapeRecord>& records, std::vector<uint8_t>& out, std::string& error) {
+  BitWriter w;
+  RecordWriter writer(w, false, false, error);
+  if (!writer.write(records, IndexBits{1, 0})) return false;
+  out = w.take();
+  return true;
+}
+
 }  // namespace lumora::kit

@@ -100,5 +100,8 @@ struct MorphDefinition {
 // Both return false with a reason when a value does not fit its field.
 bool writeShape(const ShapeDefinition& shape, std::vector<uint8_t>& body, std::string& error);
 bool writeMorph(const MorphDefinition& morph, std::vector<uint8_t>& body, std::string& error);
+// A font glyph: the index widths (one fill bit, no line bits), the records
+// and the end record, with no style arrays.
+bool writeGlyphRecords(const std::vector<ShapeRecord>& records, std::vector<uint8_t>& out, std::string& error);
 
 }  // namespace lumora::kit

@@ -7,6 +7,7 @@ namespace lumora {
 HeadlessServices::HeadlessServices(Player& player, const StageView& view, const StageRenderLimits& limits)
     : player_(player) {
   renderer_.setView(view);
+  renderer_.setTextBuilder(&textDrawing_);
   renderer_.setLimits(limits);
 }
 

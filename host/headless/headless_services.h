@@ -4,6 +4,7 @@
 #include "core/player_services.h"
 #include "render/shape_hit_test.h"
 #include "render/stage_renderer.h"
+#include "text/text_drawing.h"
 
 namespace lumora {
 
@@ -31,6 +32,7 @@ class HeadlessServices : public PlayerServices {
  private:
   Player& player_;
   StageRenderer renderer_;
+  TextDrawing textDrawing_;
   ShapeHitTester hitTester_;
 };
 
