@@ -154,6 +154,7 @@ bool contentContains(Player& player, const Instance& instance, const Matrix& toS
   } else if (instance.character && characterContains(player, *instance.character, toStage, instance.ratio, p)) {
     return true;
   }
+  if (instance.drawing && player.services().drawingContains(*instance.drawing, toStage, p)) return true;
   bool hit = false;
   forTestableChildren(player, instance, toStage, p, [&](Instance& child, const Matrix& m) {
     hit = hit || contentContains(player, child, m, p);

@@ -1,6 +1,7 @@
 #include "core/player_services.h"
 
 #include "core/character.h"
+#include "core/clip_drawing.h"
 #include "core/matrix.h"
 #include "core/rect.h"
 
@@ -11,6 +12,10 @@ bool PlayerServices::shapeContains(const Character& shape, const Matrix& toStage
   Rect bounds = shape.bounds;
   if (shape.kind == CharacterKind::Morph) bounds = unionRect(bounds, shape.morphEndBounds);
   return rectContains(transformBounds(toStage, bounds), stageTwips);
+}
+
+bool PlayerServices::drawingContains(ClipDrawing& drawing, const Matrix& toStage, Point stageTwips) {
+  return rectContains(transformBounds(toStage, drawing.bounds()), stageTwips);
 }
 
 }  // namespace lumora

@@ -11,6 +11,7 @@
 namespace lumora {
 
 struct Character;
+class ClipDrawing;
 class DisplayList;
 struct Timeline;
 
@@ -53,6 +54,10 @@ class PlayerServices {
   // shape's bounds stand in for its fills.
   virtual bool shapeContains(const Character& shape, const Matrix& toStage, uint16_t ratio,
                              Point stageTwips);
+
+  // Whether the fills of what a script drew on a clip, placed by `toStage`,
+  // cover the stage point; without a renderer its bounds stand in.
+  virtual bool drawingContains(ClipDrawing& drawing, const Matrix& toStage, Point stageTwips);
 
   // Paint the invalid region into the frame buffer; everything when `all`.
   virtual void render(DisplayList& displayList, bool all) {}

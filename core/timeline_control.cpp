@@ -32,6 +32,8 @@ StreamCursor listCursor(const Timeline& t) {
 // Steps to the next tag with a temporary cursor: the code, or -1 at the end
 // of the available data, or -2 on corrupt data (quit requested).
 int nextTag(Timeline& t, StreamCursor& c) {
+  // An empty list (the player's own empty sprite) holds no tags at all.
+  if (t.listLength <= 0) return -1;
   c.position = c.position < c.tagEnd ? c.tagEnd : c.position;
   TagHeaderInfo info;
   int code = readTagHeader(c, t.movie->bytesPresent, &info);

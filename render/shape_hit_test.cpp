@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/character.h"
+#include "core/clip_drawing.h"
 #include "core/matrix.h"
 #include "core/movie.h"
 #include "core/rect.h"
@@ -103,6 +104,22 @@ bool ShapeHitTester::contains(const Character& shape, const Matrix& toStage, uin
   } else {
     builder_.buildShape(source, params, geometry);
   }
+  const bool hit = edgesCoverOrigin(geometry.edges);
+  builder_.release(geometry);
+  return hit;
+}
+
+bool ShapeHitTester::drawingContains(ClipDrawing& drawing, const Matrix& toStage, Point stage) {
+  if (drawing.empty()) return false;
+  Matrix device = toStage;
+  device.tx -= stage.x;
+  device.ty -= stage.y;
+  if (!rectContains(transformBounds(device, drawing.bounds()), Point{0, 0})) return false;
+  ShapeBuildParams params;
+  params.device = device;
+  params.noStrokes = true;
+  InstanceGeometry geometry;
+  builder_.buildDrawing(drawing, params, geometry);
   const bool hit = edgesCoverOrigin(geometry.edges);
   builder_.release(geometry);
   return hit;

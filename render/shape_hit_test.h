@@ -12,6 +12,7 @@
 namespace lumora {
 
 struct Character;
+class ClipDrawing;
 
 class ShapeHitTester {
  public:
@@ -21,6 +22,8 @@ class ShapeHitTester {
 
   // `toStage` places the shape (twips to stage twips); `stage` is the point.
   bool contains(const Character& shape, const Matrix& toStage, uint16_t ratio, Point stage);
+  // The same for what a script drew on a clip.
+  bool drawingContains(ClipDrawing& drawing, const Matrix& toStage, Point stage);
 
  private:
   Raster raster_;  // owns the edge pool the builder draws from

@@ -24,6 +24,9 @@ class HeadlessServices : public PlayerServices {
                      Point stageTwips) override {
     return hitTester_.contains(shape, toStage, ratio, stageTwips);
   }
+  bool drawingContains(ClipDrawing& drawing, const Matrix& toStage, Point stageTwips) override {
+    return hitTester_.drawingContains(drawing, toStage, stageTwips);
+  }
 
   // The last rendered frame, or null when nothing could be rendered yet.
   const FrameBuffer* frame() const { return renderer_.frame(); }

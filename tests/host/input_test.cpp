@@ -104,6 +104,17 @@ TEST_F(InputTest, ASpriteInAHitRecordIsWhatThePointerHits) {
   EXPECT_EQ(r.out, "sbutton press\n");
 }
 
+// A drawn triangle: a press inside its bounds but past its slanted side
+// misses, and hitTest with the shape flag agrees.
+TEST_F(InputTest, ADrawnClipIsHitByItsOutline) {
+  ProgramRun r = play(fixture("drawn_button"),
+                      "0 move 90 90\n0 down\n0 up\n"
+                      "1 move 30 30\n1 down\n1 up\n",
+                      3, "--trace");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "true\nfalse\ntrue\npress\n");
+}
+
 TEST_F(InputTest, HitTestingFollowsTheCurvedOutline) {
   // The circle of radius 40 around (100, 50): the corners of its bounds lie
   // outside the curves, points within the curves inside.
