@@ -90,6 +90,7 @@ bool FocusNavigation::focusable(const Instance& i) const {
   const int tabEnabled = i.object ? i.object->tabEnabled() : -1;
   if (tabEnabled == 0) return false;
   if (isButton(i)) return true;
+  if (i.character && i.character->kind == CharacterKind::EditText) return player_.textFields().focusable(i);
   if (!isClip(i) || i.character->kind == CharacterKind::LevelRoot) return false;
   return isButtonLike(i) || tabEnabled == 1 || i.tabIndex >= 0;
 }

@@ -24,6 +24,12 @@ constexpr int32_t kScriptDepthOffset = 0x4000;
 // The ratio that marks an instance placed by a script.
 constexpr uint16_t kScriptPlacedRatio = 0xFFFF;
 
+// State a higher layer keeps for an instance (an edit text field), freed
+// with the instance.
+struct InstanceExtension {
+  virtual ~InstanceExtension() = default;
+};
+
 struct Instance {
   DisplayList* owner = nullptr;
   Instance* parent = nullptr;
@@ -61,6 +67,7 @@ struct Instance {
   InstanceRenderData* renderData = nullptr;
   // What scripts drew on a sprite instance; made by the first drawing call.
   std::unique_ptr<ClipDrawing> drawing;
+  std::unique_ptr<InstanceExtension> extension;
 
   // Script masks (DisplayList::setScriptMask): the instance whose fills
   // clip this one and its subtree, and the other side of the link. A mask

@@ -50,6 +50,7 @@ void PlayerInstanceSetup::setUp(Instance& instance, const PlaceRecord& record, b
     }
     case CharacterKind::EditText:
       instance.bounds = instance.character->bounds;
+      player_.textFields().fieldPlaced(instance);
       break;
     case CharacterKind::LevelRoot:
     case CharacterKind::LoadedMovie:

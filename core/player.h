@@ -25,6 +25,7 @@
 #include "core/player_services.h"
 #include "core/quality.h"
 #include "core/script_binding.h"
+#include "core/text_field_service.h"
 
 namespace lumora {
 
@@ -47,6 +48,7 @@ class Player : public MovieHost {
   // Plug in the parts that arrive later; null restores the stand-ins.
   void setServices(PlayerServices* services);
   void setScriptBinding(ScriptBinding* binding);
+  void setTextFields(TextFieldService* fields) { textFields_ = fields ? fields : &noTextFields_; }
 
   // The Movie of a level, made or reset as asked; null when refused.
   Movie* openLevel(int32_t level, bool keepExisting = false, bool internal = false);
@@ -110,6 +112,7 @@ class Player : public MovieHost {
   HostOperations& host() { return *host_; }
   PlayerServices& services() { return *services_; }
   ScriptBinding& scripts() { return *scripts_; }
+  TextFieldService& textFields() { return *textFields_; }
 
   bool started() const { return started_; }
   bool timerRunning() const { return timerRunning_; }
@@ -160,6 +163,8 @@ class Player : public MovieHost {
   PlayerServices* services_;
   ScriptBinding* scripts_;
   std::unique_ptr<ScriptBindingStandIn> scriptStandIn_;
+  TextFieldService noTextFields_;
+  TextFieldService* textFields_ = &noTextFields_;
 
   QualityState quality_;
   IntervalTimers timers_;

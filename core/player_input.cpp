@@ -64,7 +64,11 @@ void PlayerInput::mouseMove(int32_t x, int32_t y, bool force) {
   const Point stage = stagePoint(x, y);
   if (insideStage(stage)) broadcastEvent(player_, kClipEventMouseMove, true);
   if (drag_.instance) updateDrag();
-  if (panning_ && player_.zoomView()) {
+  TextFieldService& fields = player_.textFields();
+  if (fields.selecting()) {
+    fields.drag(stage);
+    player_.updateScreen();
+  } else if (panning_ && player_.zoomView()) {
     panBy(x - panLast_.x, y - panLast_.y);
     panLast_ = {x, y};
   } else {
@@ -99,8 +103,16 @@ void PlayerInput::mouseDown(int32_t x, int32_t y) {
   outside_ = false;
   buttonDown_ = true;
   broadcastEvent(player_, kClipEventMouseDown, true);
-  trackAt(stagePoint(x, y));
+  const Point stage = stagePoint(x, y);
+  trackAt(stage);
   if (player_.displayList().trackedButton()) return;
+  // A press on a selectable field focuses it and starts selecting.
+  if (Instance* field = player_.textFields().press(stage, lastKey_.shift && keyIsDown_)) {
+    if (focus_ != field) focusInstance(field);
+    player_.updateScreen();
+    setCursor();
+    return;
+  }
   if (player_.zoomView()) {
     panning_ = true;
     panLast_ = {x, y};
@@ -118,6 +130,12 @@ void PlayerInput::mouseUp(int32_t x, int32_t y) {
   buttonDown_ = false;
   broadcastEvent(player_, kClipEventMouseUp, true);
   if (drag_.instance) updateDrag();
+  TextFieldService& fields = player_.textFields();
+  if (fields.selecting()) {
+    fields.release(stagePoint(x, y));
+    player_.updateScreen();
+    return;
+  }
   if (panning_) {
     endPan();
     setCursor();
@@ -144,7 +162,10 @@ void PlayerInput::mouseLeave(bool outside) {
 // neither present nothing reacts.
 bool PlayerInput::mouseWheel(int32_t lines, int32_t x, int32_t y) {
   if (!inputAllowed()) return false;
-  return false;
+  Instance* under = hitTest(player_, stagePoint(x, y));
+  if (!player_.textFields().wheel(under, lines)) return false;
+  player_.updateScreen();
+  return true;
 }
 
 void PlayerInput::keyDown(const KeyEvent& event) {
@@ -171,6 +192,15 @@ void PlayerInput::keyChar(const KeyEvent& event) {
     focusSetByScript_ = false;
     return;
   }
+  // 3. Tab moves the focus; other keys go to a focused text field.
+  if (event.code != kKeyTab && focus_ && focus_->character && focus_->character->kind == CharacterKind::EditText) {
+    if (player_.textFields().key(*focus_, event)) {
+      player_.runActions();
+      player_.processRequests();
+      player_.updateScreen();
+    }
+    return;
+  }
   FocusNavigation navigation(player_, *this);
   navigation.handleKey(event);
 }
@@ -193,6 +223,7 @@ void PlayerInput::focusChanged(bool gained) {
 }
 
 void PlayerInput::afterFrame() {
+  player_.textFields().frame(player_.clock());
   if (drag_.instance && drag_.moved) updateDrag();
   drag_.moved = false;
   if (outside_ || !pointerKnown_) return;
@@ -206,15 +237,19 @@ void PlayerInput::setFocus(Instance* instance) {
 
 void PlayerInput::focusInstance(Instance* instance) {
   if (focus_ && focus_ != instance) previousFocus_ = focus_;
+  Instance* old = focus_;
   focus_ = instance;
+  if (old != instance) player_.textFields().focusMoved(old, instance);
   focusShown_ = false;
+  // A text field shows its caret instead of a focus rectangle.
+  const bool field = instance && instance->character && instance->character->kind == CharacterKind::EditText;
   if (instance) {
     focusBounds_ = deviceBounds(player_, *instance);
     const int setting = instance->focusRect;
-    focusShown_ = setting >= 0 ? setting != 0 : focusRectSetting;
+    focusShown_ = !field && (setting >= 0 ? setting != 0 : focusRectSetting);
   }
   showFocusRect();
-  if (instance && trackButton(player_, instance, false)) afterTracking();
+  if (instance && !field && trackButton(player_, instance, false)) afterTracking();
 }
 
 // The display list frames the focus in sub-pixels of the current quality.

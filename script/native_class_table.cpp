@@ -84,15 +84,29 @@ constexpr std::array kNativeClasses{
 };
 static_assert(kNativeClasses.size() == 48);
 
+// Dispatchers handed over by higher layers, by position in kNativeClasses.
+std::array<NativeClassDispatcher, kNativeClasses.size()> gPluggedIn{};
+
+const NativeClassEntry* entryOf(int classNumber) {
+  auto it = std::lower_bound(kNativeClasses.begin(), kNativeClasses.end(), classNumber,
+                             [](const NativeClassEntry& e, int n) { return e.number < n; });
+  if (it == kNativeClasses.end() || it->number != classNumber) return nullptr;
+  return &*it;
+}
+
 }  // namespace
 
 void nativesNotBuilt(NativeCallRecord& call) { call.result.clear(); }
 
 NativeClassDispatcher findNativeClass(int classNumber) {
-  auto it = std::lower_bound(kNativeClasses.begin(), kNativeClasses.end(), classNumber,
-                             [](const NativeClassEntry& e, int n) { return e.number < n; });
-  if (it == kNativeClasses.end() || it->number != classNumber) return nullptr;
-  return it->dispatcher;
+  const NativeClassEntry* e = entryOf(classNumber);
+  if (!e) return nullptr;
+  const NativeClassDispatcher plugged = gPluggedIn[size_t(e - kNativeClasses.data())];
+  return plugged ? plugged : e->dispatcher;
+}
+
+void setNativeClass(int classNumber, NativeClassDispatcher dispatcher) {
+  if (const NativeClassEntry* e = entryOf(classNumber)) gPluggedIn[size_t(e - kNativeClasses.data())] = dispatcher;
 }
 
 }  // namespace lumora

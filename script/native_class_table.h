@@ -15,6 +15,12 @@ using NativeClassDispatcher = void (*)(NativeCallRecord&);
 // Null when the class number is not in the table.
 NativeClassDispatcher findNativeClass(int classNumber);
 
+// Layers above the script engine (text) build some classes of the table;
+// they hand their dispatcher over at start-up, before any bootstrap movie
+// runs, since native functions keep the dispatcher they were made with.
+// Numbers not in the table are ignored.
+void setNativeClass(int classNumber, NativeClassDispatcher dispatcher);
+
 // The dispatcher of classes whose natives are not built yet: every method
 // returns undefined.
 void nativesNotBuilt(NativeCallRecord& call);

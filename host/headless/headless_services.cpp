@@ -5,14 +5,16 @@
 namespace lumora {
 
 HeadlessServices::HeadlessServices(Player& player, const StageView& view, const StageRenderLimits& limits)
-    : player_(player) {
+    : player_(player), fonts_(makeSystemFontService(96)), textFields_(player, fonts_.get()) {
   renderer_.setView(view);
-  renderer_.setTextBuilder(&textDrawing_);
+  renderer_.setTextBuilder(&textFields_);
+  player.setTextFields(&textFields_);
   renderer_.setLimits(limits);
 }
 
 HeadlessServices::~HeadlessServices() {
   if (&player_.services() == this) player_.setServices(nullptr);
+  if (&player_.textFields() == &textFields_) player_.setTextFields(nullptr);
 }
 
 // The frame buffer always holds the whole picture; an update renders only

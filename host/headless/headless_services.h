@@ -4,7 +4,8 @@
 #include "core/player_services.h"
 #include "render/shape_hit_test.h"
 #include "render/stage_renderer.h"
-#include "text/text_drawing.h"
+#include "text/device_fonts.h"
+#include "text/text_fields.h"
 
 namespace lumora {
 
@@ -35,7 +36,8 @@ class HeadlessServices : public PlayerServices {
  private:
   Player& player_;
   StageRenderer renderer_;
-  TextDrawing textDrawing_;
+  std::unique_ptr<DeviceFontService> fonts_;
+  TextFields textFields_;
   ShapeHitTester hitTester_;
 };
 

@@ -1,0 +1,82 @@
+// Typing into the fields of an input form with --input: restrict, maxChars,
+// backspace, password and the bound variables, seen through the trace, and
+// the drawn fields seen in PNG frames.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "tests/host/lumora_program.h"
+
+namespace lumora {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TextInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("lumora-text-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  test::ProgramRun play(const std::string& input, int frames) {
+    std::ofstream(dir / "input.txt") << input;
+    return test::runLumora("--headless --trace --png " + (dir / "png").string() + " --frames " +
+                               std::to_string(frames) + " --input " + (dir / "input.txt").string() + " " +
+                               LUMORA_BINARY_DIR "/fixtures/text/input_form.qmv",
+                           dir);
+  }
+  test::Image frame(int n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%05d.png", n);
+    test::Image image;
+    EXPECT_TRUE(test::readPng(dir / "png" / name, image));
+    return image;
+  }
+  // Dark pixels inside a rectangle of view pixels.
+  static int ink(const test::Image& image, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if ((image.at(x, y) >> 24) < 0x80) ++n;
+    return n;
+  }
+
+  fs::path dir;
+};
+
+TEST_F(TextInput, TypedTextPassesTheFiltersIntoTheVariables) {
+  const test::ProgramRun run = play(
+      "0 move 40 20\n0 down\n0 up\n0 char abc de\n"  // restricted to "A-Z ": upper case
+      "1 move 40 58\n1 down\n1 up\n1 char hunter2\n"  // four characters at most
+      "2 keydown 8\n",                                 // backspace
+      4);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "name=ABC DE secret=undefined\nname=ABC DE secret=hun\n");
+}
+
+TEST_F(TextInput, PasswordFieldsShowAsterisksAndTheFocusedFieldACaret) {
+  const test::ProgramRun run = play("0 move 40 58\n0 down\n0 up\n0 char abc\n", 2);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const test::Image before = frame(0), after = frame(1);
+  // The password field (view pixels 10..230 x 45..70) gains three asterisks
+  // and a caret; the name field stays empty.
+  EXPECT_EQ(ink(before, 12, 47, 228, 68), 0);
+  EXPECT_GT(ink(after, 12, 47, 60, 68), 20);
+  EXPECT_EQ(ink(after, 12, 12, 228, 33), 0);
+}
+
+TEST_F(TextInput, DraggingSelectsTextShownWhiteOnBlack) {
+  const test::ProgramRun run = play("0 move 12 92\n0 down\n0 move 200 92\n0 up\n", 2);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const test::Image image = frame(1);
+  // The first line of the notes field is now inverted: mostly black.
+  EXPECT_GT(ink(image, 12, 84, 180, 98), (180 - 12) * (98 - 84) / 2);
+}
+
+}  // namespace
+}  // namespace lumora

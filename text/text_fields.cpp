@@ -1,0 +1,250 @@
+#include "text/text_fields.h"
+
+#include <algorithm>
+
+#include "core/character.h"
+#include "core/hit_test.h"
+#include "core/instance.h"
+#include "core/matrix.h"
+#include "core/player.h"
+#include "core/rect.h"
+#include "script/atom.h"
+#include "script/conversions.h"
+#include "script/function_object.h"
+#include "script/instance_clip.h"
+#include "script/native_class_table.h"
+#include "script/script_object.h"
+#include "script/script_runtime.h"
+#include "script/script_string.h"
+#include "script/variables.h"
+#include "text/static_text.h"
+#include "text/text_field.h"
+#include "text/text_field_drawing.h"
+
+namespace lumora {
+
+namespace {
+
+constexpr int kTextFieldClass = 104;
+
+bool isField(const Instance* i) { return i && i->character && i->character->kind == CharacterKind::EditText; }
+
+// Calls a handler method of an instance's script object, if it has one.
+void callHandler(Instance& instance, const char* name, std::span<const ScriptValue> args) {
+  InstanceClip* clip = InstanceClip::of(&instance);
+  if (!clip || !clip->scriptObject()) return;
+  ScriptRuntime& rt = clip->runtime();
+  AtomRef atom = Atom::intern(name);
+  ScriptValue self = ScriptValue::clip(clip);
+  ScriptValue handler;
+  if (!clip->scriptObject()->get(rt, atom.get(), handler, false) || !handler.isObject()) return;
+  ScriptValue result;
+  callFunction(rt, handler, self, args, result, clip);
+}
+
+ScriptValue clipValue(Instance* i) {
+  InstanceClip* clip = InstanceClip::of(i);
+  return clip ? ScriptValue::clip(clip) : ScriptValue::null();
+}
+
+}  // namespace
+
+TextFields::TextFields(Player& player, DeviceFontService* fonts, TextFieldSettings settings)
+    : player_(player), fonts_(fonts), settings_(settings) {
+  setNativeClass(kTextFieldClass, textFieldNatives);
+}
+
+TextFields::~TextFields() {
+  for (TextField* f : fields_) f->owner = nullptr;
+}
+
+TextFields* TextFields::of(Player& player) { return dynamic_cast<TextFields*>(&player.textFields()); }
+
+void TextFields::forget(TextField& field) {
+  fields_.erase(std::remove(fields_.begin(), fields_.end(), &field), fields_.end());
+  if (selecting_ == &field) selecting_ = nullptr;
+}
+
+void TextFields::fieldPlaced(Instance& instance) {
+  auto field = std::make_unique<TextField>(instance, fonts_);
+  field->limits.maxLength = settings_.maxFieldLength;
+  field->owner = this;
+  fields_.push_back(field.get());
+  TextField& f = *field;
+  instance.extension = std::move(field);
+  f.define(*instance.character);
+  addTextFieldProperties(f);
+  // The initial text, when the tag has one, becomes the variable's value;
+  // otherwise the field shows what the variable holds.
+  if (!f.variable.empty()) {
+    if (f.flags & kEditHasText) {
+      pushVariable(f);
+    } else {
+      pullVariable(f);
+    }
+  }
+  changed(f);
+}
+
+bool TextFields::focusable(const Instance& instance) {
+  TextField* f = textFieldOf(const_cast<Instance*>(&instance));
+  return f && f->editable();
+}
+
+void TextFields::changed(TextField& field) {
+  const Rect before = field.instance().bounds;
+  field.layout();
+  if (!(field.instance().bounds == before)) player_.displayList().markChanged(field.instance());
+  player_.displayList().markChanged(field.instance());
+}
+
+// ---- variables ----
+
+void TextFields::pullVariable(TextField& field) {
+  InstanceClip* parent = InstanceClip::of(field.instance().parent);
+  if (!parent || field.variable.empty()) return;
+  ScriptRuntime& rt = parent->runtime();
+  ScriptValue v = lookupVariable(rt, NameScope{nullptr, parent}, field.variable);
+  std::u16string text;
+  if (!v.isUndefined()) {
+    ScriptStringRef s = toScriptString(rt, v);
+    if (s) text = s->units();
+  }
+  if (field.variableShown && text == field.shownVariableText) return;
+  field.variableShown = true;
+  field.shownVariableText = text;
+  if (text != field.plainText()) {
+    field.setPlainText(text);
+    changed(field);
+  }
+}
+
+void TextFields::pushVariable(TextField& field) {
+  InstanceClip* parent = InstanceClip::of(field.instance().parent);
+  if (!parent || field.variable.empty()) return;
+  ScriptRuntime& rt = parent->runtime();
+  const std::u16string text = field.plainText();
+  field.shownVariableText = text;
+  field.variableShown = true;
+  setVariable(rt, NameScope{nullptr, parent}, field.variable,
+              ScriptValue::string(ScriptString::fromUnits(text, field.version() < 6)));
+}
+
+// The change notification: the variable, its "_changed" handler, onChanged.
+void TextFields::notifyChanged(TextField& field) {
+  if (!field.variable.empty()) {
+    pushVariable(field);
+    if (InstanceClip* parent = InstanceClip::of(field.instance().parent)) {
+      callHandler(parent->instance(), (field.variable + "_changed").c_str(), {});
+    }
+  }
+  if (field.version() >= 6) {
+    ScriptValue self = clipValue(&field.instance());
+    callHandler(field.instance(), "onChanged", std::span<const ScriptValue>(&self, 1));
+  }
+}
+
+// ---- keys and focus ----
+
+bool TextFields::key(Instance& instance, const KeyEvent& event) {
+  TextField* f = textFieldOf(&instance);
+  if (!f) return false;
+  const std::u16string before = f->plainText();
+  const bool special = event.special && event.code < 32 && event.code != 0;
+  if (!f->key(event.code, special || event.code == 13 || event.code == 8, event.shift, event.control)) return false;
+  caretStart_ = now_;
+  changed(*f);
+  if (f->plainText() != before) notifyChanged(*f);
+  return true;
+}
+
+void TextFields::focusMoved(Instance* from, Instance* to) {
+  caretStart_ = now_;
+  if (isField(from)) {
+    player_.displayList().markChanged(*from);
+    ScriptValue next = clipValue(to);
+    callHandler(*from, "onKillFocus", std::span<const ScriptValue>(&next, 1));
+  }
+  if (isField(to)) {
+    player_.displayList().markChanged(*to);
+    ScriptValue old = clipValue(from);
+    callHandler(*to, "onSetFocus", std::span<const ScriptValue>(&old, 1));
+  }
+}
+
+bool TextFields::caretShown(TextField& field) const {
+  if (player_.input().focus() != &field.instance() || !field.editable() || !field.selectable()) return false;
+  return caretOn_;
+}
+
+// ---- mouse ----
+
+Point TextFields::toField(Instance& field, Point stage) const {
+  return transformPoint(invert(matrixToStage(field)), stage);
+}
+
+Instance* TextFields::press(Point stage, bool shift) {
+  // The topmost selectable field under the point: later siblings and
+  // children lie above.
+  TextField* hit = nullptr;
+  for (TextField* f : fields_) {
+    Instance& i = f->instance();
+    if (!i.visible || !f->selectable() || i.depth < 0) continue;
+    if (!rectContains(i.bounds, toField(i, stage))) continue;
+    hit = f;  // placement order approximates stacking order
+  }
+  if (!hit) return nullptr;
+  const int32_t at = hit->positionAt(toField(hit->instance(), stage));
+  hit->setSelection(shift ? hit->anchor() : at, at);
+  selecting_ = hit;
+  caretStart_ = now_;
+  changed(*hit);
+  return &hit->instance();
+}
+
+void TextFields::drag(Point stage) {
+  if (!selecting_) return;
+  selecting_->setSelection(selecting_->anchor(), selecting_->positionAt(toField(selecting_->instance(), stage)));
+  changed(*selecting_);
+}
+
+void TextFields::release(Point stage) {
+  drag(stage);
+  selecting_ = nullptr;
+}
+
+bool TextFields::wheel(Instance* under, int32_t lines) {
+  for (Instance* i = under; i; i = i->parent) {
+    TextField* f = textFieldOf(i);
+    if (!f || !f->mouseWheelEnabled) continue;
+    f->setScroll(f->scroll - lines);
+    changed(*f);
+    return true;
+  }
+  return false;
+}
+
+void TextFields::frame(int32_t now) {
+  now_ = now;
+  const bool on = ((now - caretStart_) / std::max(1, settings_.caretPeriodMs)) % 2 == 0;
+  if (on != caretOn_) {
+    caretOn_ = on;
+    if (TextField* f = textFieldOf(player_.input().focus())) player_.displayList().markChanged(f->instance());
+  }
+  const std::vector<TextField*> fields = fields_;
+  for (TextField* f : fields) {
+    if (!f->variable.empty()) pullVariable(*f);
+  }
+}
+
+// ---- drawing ----
+
+bool TextFields::build(Instance& instance, const Character& character, ShapeBuilder& builder,
+                       const ShapeBuildParams& params, InstanceGeometry& out) {
+  if (character.kind == CharacterKind::StaticText) return buildStaticText(character, builder, params, out);
+  TextField* f = textFieldOf(&instance);
+  if (!f) return false;
+  return buildEditText(*f, caretShown(*f), builder, params, out);
+}
+
+}  // namespace lumora

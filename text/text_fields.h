@@ -1,0 +1,77 @@
+#pragma once
+// The text layer of one player: it makes a field for every edit text
+// instance, routes keys, focus, mouse selection and the wheel to fields,
+// blinks the caret on the frame clock, keeps bound variables and fields in
+// step, and draws static and edit text for the renderer.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/text_field_service.h"
+#include "render/text_content.h"
+
+namespace lumora {
+
+class DeviceFontService;
+class Player;
+class TextField;
+
+struct TextFieldSettings {
+  int32_t caretPeriodMs = 400;
+  int32_t maxFieldLength = 1 << 20;  // characters
+};
+
+class TextFields final : public TextFieldService, public TextContentBuilder {
+ public:
+  // `fonts` may be null: device text then draws nothing.
+  TextFields(Player& player, DeviceFontService* fonts, TextFieldSettings settings = {});
+  ~TextFields() override;
+
+  // TextFieldService
+  void fieldPlaced(Instance& field) override;
+  bool focusable(const Instance& field) override;
+  bool key(Instance& field, const KeyEvent& event) override;
+  void focusMoved(Instance* from, Instance* to) override;
+  Instance* press(Point stage, bool shift) override;
+  bool selecting() override { return selecting_ != nullptr; }
+  void drag(Point stage) override;
+  void release(Point stage) override;
+  bool wheel(Instance* under, int32_t lines) override;
+  void frame(int32_t now) override;
+
+  // TextContentBuilder
+  bool build(Instance& instance, const Character& character, ShapeBuilder& builder, const ShapeBuildParams& params,
+             InstanceGeometry& out) override;
+
+  DeviceFontService* fonts() { return fonts_; }
+  Player& player() { return player_; }
+  // The field changed: redraw it and report scroll changes.
+  void changed(TextField& field);
+  // The text a bound field gets from its variable, read now.
+  void pullVariable(TextField& field);
+  void pushVariable(TextField& field);
+  void forget(TextField& field);
+  static TextFields* of(Player& player);
+
+ private:
+  bool caretShown(TextField& field) const;
+  void notifyChanged(TextField& field);
+  Point toField(Instance& field, Point stage) const;
+
+  Player& player_;
+  DeviceFontService* fonts_;
+  TextFieldSettings settings_;
+  std::vector<TextField*> fields_;
+  TextField* selecting_ = nullptr;
+  int32_t caretStart_ = 0;
+  int32_t now_ = 0;
+  bool caretOn_ = true;
+};
+
+// The TextField natives (class 104); installed by TextFields.
+void textFieldNatives(struct NativeCallRecord& call);
+// Adds the TextField properties to a field instance's script object.
+void addTextFieldProperties(TextField& field);
+
+}  // namespace lumora
