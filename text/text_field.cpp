@@ -364,6 +364,28 @@ bool TextField::key(int32_t code, bool special, bool shift, bool control) {
         deleteRange(caret_ - 1, caret_);
       }
       break;
+    case 9:   // cut
+    case 10: {  // copy
+      if ((flags & kEditPassword) || !clipboard || (code == 9 && !canEdit)) return false;
+      clipboard->clear();
+      for (int32_t i = selectionBegin(); i < selectionEnd(); ++i) {
+        if (isBreak(text_[size_t(i)])) {
+          clipboard->append(u"\r\n");
+        } else {
+          clipboard->push_back(text_[size_t(i)]);
+        }
+      }
+      if (code == 9) deleteRange(selectionBegin(), selectionEnd());
+      break;
+    }
+    case 11: {  // paste
+      if (!canEdit || !clipboard) return false;
+      std::u16string pasted;
+      for (char16_t c : *clipboard)
+        if ((flags & kEditMultiline) || !isBreak(c)) pasted.push_back(c);
+      insert(pasted, true);
+      break;
+    }
     case 12:  // select all
       if (!selectable()) return false;
       setSelection(0, length());

@@ -73,6 +73,12 @@ struct FormatFont {
   DeviceFace* device = nullptr;
 };
 
+// Scroll values as last reported to onScroller.
+struct ScrollSnapshot {
+  int32_t scroll = 0, maxScroll = 0, hscroll = 0, maxHScroll = 0;
+  bool operator==(const ScrollSnapshot&) const = default;
+};
+
 struct TextFieldLimits {
   // Characters a field holds at most; longer text is cut (enormous
   // strings and maxChars values cannot exhaust memory).
@@ -84,6 +90,8 @@ class TextField final : public InstanceExtension {
   TextField(Instance& instance, DeviceFontService* fonts);
   ~TextField() override;
   TextFields* owner = nullptr;  // told when the field goes
+  // Where cut and copy put text and paste takes it from.
+  std::u16string* clipboard = nullptr;
 
   // Reads the T_EDIT_TEXT body (a body-less character gives an empty
   // read-only field).
@@ -162,6 +170,8 @@ class TextField final : public InstanceExtension {
   bool dirty = true;
   std::u16string shownVariableText;  // what the bound variable last gave
   bool variableShown = false;
+  ScrollSnapshot reported;
+  bool reportedOnce = false;
   TextFieldLimits limits;
 
  private:

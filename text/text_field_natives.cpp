@@ -88,8 +88,10 @@ uint32_t flagOf(int k) {
   }
 }
 
-ScriptValue getProperty(ScriptRuntime& rt, TextField& f, int k) {
+ScriptValue getProperty(ScriptRuntime& rt, TextFields* fields, TextField& f, int k) {
   const int v = f.version();
+  // A variable assigned earlier in the running script shows at once.
+  if (fields && !f.variable.empty()) fields->pullVariable(f);
   switch (k) {
     case kScroll: f.layout(); return ScriptValue::number(f.scroll + 1);
     case kMaxScroll: f.layout(); return ScriptValue::number(f.maxScroll());
@@ -306,7 +308,7 @@ void textFieldNatives(NativeCallRecord& call) {
   if (m >= 1 && m <= 2 * kPropertyCount) {
     const int k = (m - 1) / 2;
     if (m % 2 == 1) {
-      call.result = getProperty(call.rt, *f, k);
+      call.result = getProperty(call.rt, fields, *f, k);
     } else if (hasArgument(call, 0)) {
       setProperty(call.rt, fields, *f, k, argumentAt(call, 0));
     }

@@ -12,7 +12,9 @@
 #include "script/conversions.h"
 #include "script/function_object.h"
 #include "script/instance_clip.h"
+#include "script/action_interpreter.h"
 #include "script/native_class_table.h"
+#include "script/player_scripts.h"
 #include "script/script_object.h"
 #include "script/script_runtime.h"
 #include "script/script_string.h"
@@ -69,6 +71,7 @@ void TextFields::fieldPlaced(Instance& instance) {
   auto field = std::make_unique<TextField>(instance, fonts_);
   field->limits.maxLength = settings_.maxFieldLength;
   field->owner = this;
+  field->clipboard = &clipboard_;
   fields_.push_back(field.get());
   TextField& f = *field;
   instance.extension = std::move(field);
@@ -92,10 +95,23 @@ bool TextFields::focusable(const Instance& instance) {
 }
 
 void TextFields::changed(TextField& field) {
-  const Rect before = field.instance().bounds;
   field.layout();
-  if (!(field.instance().bounds == before)) player_.displayList().markChanged(field.instance());
   player_.displayList().markChanged(field.instance());
+  checkScroller(field);
+}
+
+// onScroller: when scroll, maxscroll, hscroll or maxhscroll differ from what
+// was last reported (version 6 and later).
+void TextFields::checkScroller(TextField& field) {
+  if (field.version() < 6) return;
+  const ScrollSnapshot now{field.scroll, field.maxScroll(), field.hscroll, field.maxHScroll()};
+  if (now == field.reported) return;
+  const bool first = !field.reportedOnce;
+  field.reported = now;
+  field.reportedOnce = true;
+  if (first) return;
+  ScriptValue self = clipValue(&field.instance());
+  callHandler(field.instance(), "onScroller", std::span<const ScriptValue>(&self, 1));
 }
 
 // ---- variables ----
@@ -134,8 +150,17 @@ void TextFields::pushVariable(TextField& field) {
 void TextFields::notifyChanged(TextField& field) {
   if (!field.variable.empty()) {
     pushVariable(field);
+    // "<variable>_changed" names a frame whose actions run now, or else a
+    // function of the field's timeline.
     if (InstanceClip* parent = InstanceClip::of(field.instance().parent)) {
-      callHandler(parent->instance(), (field.variable + "_changed").c_str(), {});
+      const std::string name = field.variable + "_changed";
+      MovieClip* clip = nullptr;
+      std::vector<std::span<const uint8_t>> lists;
+      if (parent->scripts().frameActions(parent, name, clip, lists) && clip) {
+        parent->scripts().interpreter().runCalledLists(clip, lists);
+      } else {
+        callHandler(parent->instance(), name.c_str(), {});
+      }
     }
   }
   if (field.version() >= 6) {

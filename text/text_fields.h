@@ -56,6 +56,7 @@ class TextFields final : public TextFieldService, public TextContentBuilder {
 
  private:
   bool caretShown(TextField& field) const;
+  void checkScroller(TextField& field);
   void notifyChanged(TextField& field);
   Point toField(Instance& field, Point stage) const;
 
@@ -63,6 +64,7 @@ class TextFields final : public TextFieldService, public TextContentBuilder {
   DeviceFontService* fonts_;
   TextFieldSettings settings_;
   std::vector<TextField*> fields_;
+  std::u16string clipboard_;  // the host clipboard's stand-in
   TextField* selecting_ = nullptr;
   int32_t caretStart_ = 0;
   int32_t now_ = 0;

@@ -23,11 +23,11 @@ class TextInput : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  test::ProgramRun play(const std::string& input, int frames) {
+  test::ProgramRun play(const std::string& input, int frames, const std::string& movie = "input_form") {
     std::ofstream(dir / "input.txt") << input;
     return test::runLumora("--headless --trace --png " + (dir / "png").string() + " --frames " +
                                std::to_string(frames) + " --input " + (dir / "input.txt").string() + " " +
-                               LUMORA_BINARY_DIR "/fixtures/text/input_form.qmv",
+                               LUMORA_BINARY_DIR "/fixtures/text/" + movie + ".qmv",
                            dir);
   }
   test::Image frame(int n) {
@@ -76,6 +76,18 @@ TEST_F(TextInput, DraggingSelectsTextShownWhiteOnBlack) {
   const test::Image image = frame(1);
   // The first line of the notes field is now inverted: mostly black.
   EXPECT_GT(ink(image, 12, 84, 180, 98), (180 - 12) * (98 - 84) / 2);
+}
+
+TEST_F(TextInput, ScriptsSeeFieldsAndTypedKeysNotifyThem) {
+  const test::ProgramRun run = play("0 move 40 20\n0 down\n0 up\n0 char !\n", 2, "field_script");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "text=hello\n"
+            "length=5\n"
+            "type=input\n"
+            "made scroll=3 maxscroll=3 type=dynamic\n"
+            "frame v_changed\n"
+            "onChanged v=hello! this.text=hello!\n");
 }
 
 }  // namespace

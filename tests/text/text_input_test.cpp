@@ -121,5 +121,30 @@ TEST_F(Input, EditingKeys) {
   EXPECT_FALSE(r.key(8, true, false, false));
 }
 
+TEST_F(Input, CutCopyAndPaste) {
+  std::u16string clipboard;
+  TextField& f = make();
+  f.flags &= ~(kEditReadOnly | kEditMultiline);
+  f.clipboard = &clipboard;
+  // Pasting a CR LF pair into a single-line field drops both characters.
+  clipboard = u"ab\r\ncd";
+  f.key(11, true, false, false);
+  EXPECT_EQ(f.text(), u"abcd");
+  // With maxChars 5 and four characters present only the first of three goes in.
+  f.maxChars = 5;
+  clipboard = u"xyz";
+  f.key(11, true, false, false);
+  EXPECT_EQ(f.text(), u"abcdx");
+  f.setSelection(0, 2);
+  f.key(9, true, false, false);
+  EXPECT_EQ(clipboard, u"ab");
+  EXPECT_EQ(f.text(), u"cdx");
+  // Password fields give nothing to the clipboard.
+  f.flags |= kEditPassword;
+  f.setSelection(0, 3);
+  EXPECT_FALSE(f.key(10, true, false, false));
+  EXPECT_EQ(clipboard, u"ab");
+}
+
 }  // namespace
 }  // namespace lumora
