@@ -219,9 +219,10 @@ void MovieLoader::processRequests() {
   for (const LoadRequest& r : requests) process(r);
 }
 
-// 1. asfunction: URLs call a script function and load nothing. 2. Data
-// objects and sounds need no target; other loads without one do nothing.
-// 3. A clip target loads into the clip, a level target into the level,
+// 1. asfunction: URLs call a script function and load nothing. 2. Host
+// commands go to the host when the caller may send them, and are never
+// loaded. 3. Data objects and sounds need no target; other loads without
+// one do nothing. 4. A clip target loads into the clip, a level target into the level,
 // anything else names a browser window. Host commands are never loaded.
 void MovieLoader::process(const LoadRequest& r) {
   Movie* from = knows(r.from) ? r.from : &player_.level0();
@@ -230,15 +231,23 @@ void MovieLoader::process(const LoadRequest& r) {
     return;
   }
   const std::string base = from->url.empty() ? player_.level0().url : from->url;
+  // Host commands take their argument in the target, which may be empty
+  // ("quit" needs none).
+  if (startsWithIgnoringCase(r.url, "QXCommand:")) {
+    if (hostCommandAllowed(hostCommandPermission_, from->url, player_.level0().url)) {
+      player_.host().hostCommand(r.url.c_str() + 10, r.target.c_str());
+    }
+    return;
+  }
+  if (isScriptingSchemeUrl(r.url) &&
+      !hostCommandAllowed(hostCommandPermission_, from->url, player_.level0().url)) {
+    return;
+  }
   if (r.kind == LoadKind::DataObject || r.kind == LoadKind::Sound) {
     processData(r, base);
     return;
   }
   if (r.target.empty()) return;
-  if (startsWithIgnoringCase(r.url, "QXCommand:")) {
-    player_.host().hostCommand(r.url.c_str() + 10, r.target.c_str());
-    return;
-  }
   int32_t level = -1;
   Instance* clip = from->root ? player_.scripts().findTarget(*from->root, r.target) : nullptr;
   if (clip && clip->character && clip->character->kind == CharacterKind::LevelRoot) {

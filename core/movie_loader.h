@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "core/host_command_permission.h"
+
 #include "core/load_observer.h"
 #include "core/url_stream.h"
 
@@ -74,6 +76,8 @@ class MovieLoader {
   void setFetcher(UrlFetcher* fetcher);
   UrlFetcher& fetcher() { return *fetcher_; }
   void setVariablesConsumer(VariablesConsumer* consumer);
+  // Who may send host commands; the projector lets every movie.
+  void setHostCommandPermission(HostCommandPermission permission) { hostCommandPermission_ = permission; }
 
   void queueRequest(LoadRequest request);
   size_t pendingRequests() const { return queue_.size(); }
@@ -139,6 +143,7 @@ class MovieLoader {
   UrlFetcherStandIn standIn_;
   VariablesConsumer* variables_;
   VariablesConsumerStandIn variablesStandIn_;
+  HostCommandPermission hostCommandPermission_ = HostCommandPermission::Always;
   std::vector<LoadRequest> queue_;
   std::vector<std::unique_ptr<Load>> loads_;
   int fetching_ = 0;  // transfers on the stack: loads may not be freed

@@ -326,7 +326,13 @@ Matrix Player::viewMatrix() {
   host_->getClientRect(client);
   Rect window{client.left, client.right, client.top, client.bottom};
   if (client.right <= client.left || client.bottom <= client.top) window = emptyRect();
-  return computeViewMatrix(zoomed_ ? zoomView_ : level0().frameRect, window, 1, 0);
+  return computeViewMatrix(zoomed_ ? zoomView_ : level0().frameRect, window, 1, stageMode_);
+}
+
+void Player::setStageMode(uint32_t mode) {
+  if (mode == stageMode_) return;
+  stageMode_ = mode;
+  displayList_.markAllChanged();
 }
 
 // Shifted back inside the frame and clipped to it.

@@ -91,6 +91,10 @@ class Player : public MovieHost {
   // null, clears the zoom.
   const Rect* zoomView() const { return zoomed_ ? &zoomView_ : nullptr; }
   void setZoomView(const Rect* view);
+  // The scale mode and alignment bits of the stage (view_matrix.h), which
+  // the host command allowscale, the view menu and scripts change.
+  uint32_t stageMode() const { return stageMode_; }
+  void setStageMode(uint32_t mode);
   // The URL request queue, run after each tracking change and each frame.
   void processRequests();
   void requestQuit() { quitRequested_ = true; }
@@ -178,6 +182,7 @@ class Player : public MovieHost {
   bool closing_ = false;
   bool zoomed_ = false;
   Rect zoomView_;
+  uint32_t stageMode_ = 0;
   int framesAdvancedLastTick_ = 0;
 };
 

@@ -86,7 +86,8 @@ const char* usageText() {
   return "usage: lumora [--headless] [--frames N] [--dump] [--quality LOW|MEDIUM|HIGH|BEST]\n"
          "              [--png DIR] [--png-frames LIST] [--size WxH] [--pixel-format F]\n"
          "              [--max-movie-mb N] [--max-bitmap-mb N] [--full-redraw]\n"
-         "              [--trace] [--script-timeout-ms N] [--input FILE] [--date ISO] MOVIE\n";
+         "              [--trace] [--script-timeout-ms N] [--input FILE] [--date ISO] [MOVIE]\n"
+         "       lumora --make-projector MOVIE -o OUT\n";
 }
 
 bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error) {
@@ -174,6 +175,12 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
         return false;
       }
       line.date = text;
+    } else if (arg == "--make-projector") {
+      if (!value(&text)) return false;
+      line.projectorMovie = text;
+    } else if (arg == "-o") {
+      if (!value(&text)) return false;
+      line.projectorOut = text;
     } else if (arg == "--input") {
       if (!value(&text)) return false;
       line.inputFile = text;
@@ -204,8 +211,12 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
       return false;
     }
   }
-  if (line.movie.empty()) {
-    error = "no movie given";
+  if (line.projectorMovie.empty() != line.projectorOut.empty()) {
+    error = "--make-projector MOVIE needs -o OUT, and -o only goes with it";
+    return false;
+  }
+  if (!line.projectorMovie.empty() && !line.movie.empty()) {
+    error = "--make-projector takes its movie as its value, not as an argument";
     return false;
   }
   return true;

@@ -17,6 +17,12 @@ struct CommandLine {
   uint32_t maxBitmapMb = 256;
   std::string quality;  // empty: the player's default
   std::string movie;
+  // The location level 0 reports when the movie did not come from `movie`
+  // (an appended movie: the executable's path).
+  std::string moviePath;
+  // --make-projector MOVIE -o OUT: write a projector instead of playing.
+  std::string projectorMovie;
+  std::string projectorOut;
   // Frames as PNG files into pngDir (empty: none), only those in pngFrames
   // when it has ranges.
   std::string pngDir;
@@ -47,7 +53,9 @@ struct CommandLine {
 
 enum : int { kExitDone = 0, kExitUsage = 1, kExitMovie = 2 };
 
-// False with a one-line reason in `error` for a usage error.
+// False with a one-line reason in `error` for a usage error. A missing
+// movie is no usage error here: a projector plays its appended movie and a
+// window can open empty.
 bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error);
 
 const char* usageText();

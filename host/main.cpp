@@ -1,27 +1,69 @@
 // Program entry of the lumora executable.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "host/command_line.h"
+#include "host/gtk/window_run.h"
 #include "host/headless/headless_run.h"
+#include "host/make_projector.h"
+#include "host/projector_file.h"
+
+namespace {
+
+using namespace lumora;
+
+int reportStatus(int status, const std::string& reason) {
+  if (status != kExitDone && !reason.empty()) std::fprintf(stderr, "lumora: %s\n", reason.c_str());
+  return status;
+}
+
+// Without a movie argument the movie appended to this executable plays.
+int runHeadlessProjector(CommandLine& line) {
+  const std::string self = selfExecutablePath();
+  const AppendedMovie appended = findAppendedMovie(self);
+  if (appended.kind == AppendedMovie::None) {
+    std::fprintf(stderr, "lumora: no movie given\n%s", usageText());
+    return kExitUsage;
+  }
+  if (appended.kind == AppendedMovie::Damaged) {
+    std::fprintf(stderr, "lumora: the appended movie is damaged; the stage stays empty\n");
+    return kExitDone;
+  }
+  std::vector<uint8_t> bytes;
+  readAppendedMovie(self, appended, bytes);
+  line.moviePath = self;
+  std::string reason;
+  auto write = [](const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); };
+  int status = playMovieBytes(line, bytes.data(), bytes.size(), write, reason, write);
+  std::fflush(stdout);
+  return reportStatus(status, reason);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  using namespace lumora;
   CommandLine line;
   std::string error;
   if (!parseCommandLine(argc, argv, line, error)) {
     std::fprintf(stderr, "lumora: %s\n%s", error.c_str(), usageText());
     return kExitUsage;
   }
+  if (!line.projectorMovie.empty()) {
+    std::string reason;
+    return reportStatus(makeProjectorFromFile(line.projectorMovie, line.projectorOut, reason), reason);
+  }
   for (const std::string& option : line.ignored) {
     std::fprintf(stderr, "lumora: %s is not supported by this build yet; ignored\n",
                  option.c_str());
   }
   if (!line.headless) {
-    std::fprintf(stderr, "lumora: this build has no window yet; playing headless\n");
+    bool noDisplay = false;
+    int status = runWindow(line, noDisplay);
+    if (!noDisplay) return status;
+    std::fprintf(stderr, "lumora: no display; playing headless\n");
   }
+  if (line.movie.empty()) return runHeadlessProjector(line);
   std::string reason;
-  int status = runHeadless(line, stdout, reason);
-  if (status != kExitDone) std::fprintf(stderr, "lumora: %s\n", reason.c_str());
-  return status;
+  return reportStatus(runHeadless(line, stdout, reason), reason);
 }

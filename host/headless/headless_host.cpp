@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/projector_file.h"
+
 namespace lumora {
 
 bool HeadlessHost::startTimer(int32_t intervalMs, int32_t caretMs) {
@@ -29,7 +31,9 @@ void HeadlessHost::getClientRect(ClientRect& rect) {
 }
 
 void HeadlessHost::hostCommand(const char* command, const char* argument) {
-  if (command && std::strcmp(command, "quit") == 0) quitCommand_ = true;
+  runHostCommand(*this, command, argument);
 }
+
+std::string HeadlessHost::execFolder() { return execFolderBeside(selfExecutablePath()); }
 
 }  // namespace lumora

@@ -7,10 +7,11 @@
 #include <string>
 
 #include "core/host_operations.h"
+#include "host/host_commands.h"
 
 namespace lumora {
 
-class HeadlessHost : public HostOperations {
+class HeadlessHost : public HostOperations, public HostCommandTarget {
  public:
   static constexpr int32_t kClockStart = 1000;
 
@@ -18,7 +19,11 @@ class HeadlessHost : public HostOperations {
   bool startTimer(int32_t intervalMs, int32_t caretMs) override;
   void stopTimer() override { timerRunning_ = false; }
   void resizeToMovie(int32_t width, int32_t height) override;
+  // Quit ends the run; exec starts programs from beside the executable, as
+  // a projector does; the window commands have nothing to act on.
   void hostCommand(const char* command, const char* argument) override;
+  void quitCommand() override { quitCommand_ = true; }
+  std::string execFolder() override;
   // Nobody can answer the slow-script question: the script is stopped, and
   // stderr says so.
   bool confirmAbortScript() override;
@@ -36,7 +41,7 @@ class HeadlessHost : public HostOperations {
   int32_t timerInterval() const { return interval_; }
   int32_t width() const { return width_; }
   int32_t height() const { return height_; }
-  bool quitCommand() const { return quitCommand_; }
+  bool quitAsked() const { return quitCommand_; }
 
  private:
   int32_t now_ = kClockStart;

@@ -121,9 +121,10 @@ int playMovieBytes(const CommandLine& line, const uint8_t* data, size_t size,
   LocalFileFetcher fetcher;
   player.loader().setFetcher(&fetcher);
   Movie& movie = player.level0();
-  if (!line.movie.empty()) {
+  const std::string& location = line.movie.empty() ? line.moviePath : line.movie;
+  if (!location.empty()) {
     std::error_code error;
-    movie.url = LocalFileFetcher::fileUrl(std::filesystem::absolute(line.movie, error).string());
+    movie.url = LocalFileFetcher::fileUrl(std::filesystem::absolute(location, error).string());
   }
   // An image opened as the movie plays as the movie made around it.
   std::vector<uint8_t> wrapped;
@@ -180,6 +181,7 @@ int playMovieBytes(const CommandLine& line, const uint8_t* data, size_t size,
     host.advanceClock();
     player.tick(true);
     if (player.quitDone()) return player.quitReason().empty() ? kExitDone : corrupt();
+    if (host.quitAsked()) return kExitDone;
     // A script replaced level 0 by a movie that never arrived: nothing plays.
     if (!player.started()) return kExitDone;
     if (player.framesAdvancedLastTick() == 0) continue;

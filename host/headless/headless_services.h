@@ -19,6 +19,9 @@ class HeadlessServices : public PlayerServices {
   ~HeadlessServices() override;
   // Every update renders the whole view.
   void setFullRedraw(bool on) { renderer_.setFullRedraw(on); }
+  // A new view size (a window was resized); 0 takes the movie's size. A
+  // window renders through the same services as a headless run.
+  void setViewSize(int width, int height);
 
   void render(DisplayList& displayList, bool all) override;
   bool shapeContains(const Character& shape, const Matrix& toStage, uint16_t ratio,
@@ -35,6 +38,7 @@ class HeadlessServices : public PlayerServices {
 
  private:
   Player& player_;
+  StageView view_;
   StageRenderer renderer_;
   std::unique_ptr<DeviceFontService> fonts_;
   TextFields textFields_;
