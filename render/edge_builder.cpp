@@ -113,6 +113,22 @@ void addEdge(EdgeSink& sink, Point p0, Point p1, Point p2, bool straight) {
     }
   }
 
+  if (sink.clipToRect) {
+    const Rect& r = sink.clipRect;
+    if (maxY <= r.ymin || minY >= r.ymax) return;
+    const bool crossesY = minY < r.ymin || maxY > r.ymax;
+    if (maxX <= r.xmin || minX >= r.xmax) {
+      if (crossesY && sink.depth < sink.limits.maxSplitDepth) return splitInHalf(sink, p0, p1, p2, straight);
+      const int32_t x = maxX <= r.xmin ? r.xmin : r.xmax;
+      Point top{x, std::max(minY, r.ymin)}, bottom{x, std::min(maxY, r.ymax)};
+      if (top.y == bottom.y) return;
+      return store(sink, top, midpoint(top, bottom), bottom, true, direction);
+    }
+    if ((crossesY || minX < r.xmin || maxX > r.xmax) && sink.depth < sink.limits.maxSplitDepth) {
+      return splitInHalf(sink, p0, p1, p2, straight);
+    }
+  }
+
   Point c = p1;
   if (!straight && octagonalDistance(c, midpoint(s, e)) < 2) straight = true;
   store(sink, s, c, e, straight, direction);

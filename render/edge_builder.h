@@ -28,6 +28,11 @@ struct EdgeSink {
   int16_t strokeWidth = 0;
   bool clipping = false;  // the object reaches beyond the 16-bit range
   bool rawEdges = false;  // store edges as supplied (vector printing)
+  // Fills kept inside this rectangle (edit text inside its box): what lies
+  // above or below goes, what lies to one side becomes a vertical edge on
+  // that side, and edges that cross the border are split until they do not.
+  bool clipToRect = false;
+  Rect clipRect;
   EdgeLimits limits;
   int depth = 0;
   bool outOfMemory = false;  // sticky

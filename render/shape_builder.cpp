@@ -145,6 +145,10 @@ class ShapeDecoder {
         stroker_(builder.raster_.edgeSink(&out.edges, nullptr, nullptr, FillRule::NonZero),
                  builder.raster_.factor()) {
     start_.cursor = StreamCursor(source.data, source.size, source.position);
+    if (params.clipRect) {
+      sink_.clipToRect = true;
+      sink_.clipRect = *params.clipRect;
+    }
   }
 
   bool decode();

@@ -40,6 +40,8 @@ struct ShapeBuildParams {
   // and lines go.
   PaintStyle* maskStyle = nullptr;
   Rect deviceBounds;  // sub-pixels; beyond +-32000 the edges are clipped
+  // Fills are kept inside this sub-pixel rectangle (text in its box).
+  const Rect* clipRect = nullptr;
   Fixed ratio = 0;    // morphs: 0 .. 65535 from start to end
   // Where bitmap fills find their bitmaps; without one they paint red.
   const Dictionary* dictionary = nullptr;

@@ -46,7 +46,12 @@ void GlyphPainter::drawGlyph(const FontView& font, int index, int32_t x, int32_t
 }
 
 EdgeSink GlyphPainter::outlineSink(PaintStyle* fill) {
-  return builder_.raster().edgeSink(&out_.edges, fill, nullptr, FillRule::NonZero);
+  EdgeSink sink = builder_.raster().edgeSink(&out_.edges, fill, nullptr, FillRule::NonZero);
+  if (params_.clipRect) {
+    sink.clipToRect = true;
+    sink.clipRect = *params_.clipRect;
+  }
+  return sink;
 }
 
 void GlyphPainter::fillRect(const Rect& r, RgbaColor color, const Matrix& toDevice) {

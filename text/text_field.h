@@ -180,6 +180,7 @@ class TextField final : public InstanceExtension {
   std::vector<bool> restrictSet() const;
   std::u16string filtered(const std::u16string& text);
   void fitAutoSize();
+  void layoutLines();
   void moveCaret(int32_t to, bool extend);
   int32_t wordLeft(int32_t from);
   int32_t wordRight(int32_t from);

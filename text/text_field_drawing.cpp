@@ -51,6 +51,11 @@ void drawChar(TextField& field, GlyphPainter& painter, const CharFormat& f, uint
   if (font.embedded) {
     FontView view(font.embedded);
     const int glyph = view.glyphForCode(c);
+    // Small text sits on whole pixels, so its few pixels stay sharp.
+    if (view.smallText() && field.version() >= 7) {
+      x = (x + (x >= 0 ? kPixel / 2 : -kPixel / 2)) / kPixel * kPixel;
+      baseline = (baseline + (baseline >= 0 ? kPixel / 2 : -kPixel / 2)) / kPixel * kPixel;
+    }
     if (glyph >= 0) painter.drawGlyph(view, glyph, x, baseline, f.size, color, device);
     return;
   }
@@ -66,11 +71,15 @@ void drawChar(TextField& field, GlyphPainter& painter, const CharFormat& f, uint
 
 }  // namespace
 
-bool buildEditText(TextField& field, bool caretShown, ShapeBuilder& builder, const ShapeBuildParams& params,
+bool buildEditText(TextField& field, bool caretShown, ShapeBuilder& builder, const ShapeBuildParams& fieldParams,
                    InstanceGeometry& out) {
-  GlyphPainter painter(builder, params, out);
-  const Matrix& device = params.device;
+  const Matrix& device = fieldParams.device;
   const Rect box = field.instance().bounds;
+  // Everything the field draws stays inside its box.
+  const Rect clip = transformBounds(device, box);
+  ShapeBuildParams params = fieldParams;
+  params.clipRect = &clip;
+  GlyphPainter painter(builder, params, out);
   if (field.flags & kEditBackground) painter.fillRect(box, opaque(field.backgroundColor), device);
   if (field.flags & kEditBorder) {
     const RgbaColor c = opaque(field.borderColor);

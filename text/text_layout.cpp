@@ -25,9 +25,18 @@ Rect TextField::textArea() const {
               std::max(box.ymin + kAreaInset, box.ymax - kAreaInset)};
 }
 
+// Auto size moves the box, and with it the text area the lines were placed
+// in: a moved box lays the lines out once more.
 void TextField::layout() {
   if (!dirty) return;
   dirty = false;
+  layoutLines();
+  const Rect before = instance_.bounds;
+  fitAutoSize();
+  if (!(instance_.bounds == before)) layoutLines();
+}
+
+void TextField::layoutLines() {
   lines_.clear();
   const Rect area = textArea();
   const bool password = flags & kEditPassword;
@@ -142,7 +151,6 @@ void TextField::layout() {
     }
   } while (i < n);
   scroll = std::clamp(scroll, 0, std::max(0, maxScroll() - 1));
-  fitAutoSize();
 }
 
 int32_t TextField::textWidth() {

@@ -128,5 +128,29 @@ TEST(EdgeBuilderTest, RawEdgesAreStoredAsSupplied) {
   EXPECT_EQ(edges[0]->direction, 1);
 }
 
+TEST(EdgeBuilderTest, AClipRectangleKeepsEdgesInsideIt) {
+  Built b;
+  b.sink.clipToRect = true;
+  b.sink.clipRect = Rect{10, 50, 10, 50};
+  addLine(b.sink, {20, 0}, {20, 5});      // wholly above: dropped
+  addLine(b.sink, {60, 20}, {60, 40});    // wholly right: a vertical edge on the right side
+  addLine(b.sink, {0, 0}, {0, 100});      // left, crossing both: cut to the rectangle's rows
+  addLine(b.sink, {30, 20}, {30, 40});    // inside: kept as it is
+  int32_t top = INT32_MAX, bottom = INT32_MIN;
+  bool onRight = false, inside = false;
+  for (RasterEdge* e : b.edges()) {
+    top = std::min<int32_t>(top, e->start.y);
+    bottom = std::max<int32_t>(bottom, e->end.y);
+    EXPECT_GE(e->start.x, 10);
+    EXPECT_LE(e->start.x, 50);
+    onRight = onRight || (e->start.x == 50 && e->start.y == 20 && e->end.y == 40);
+    inside = inside || (e->start.x == 30 && e->end.x == 30);
+  }
+  EXPECT_EQ(top, 10);
+  EXPECT_EQ(bottom, 50);
+  EXPECT_TRUE(onRight);
+  EXPECT_TRUE(inside);
+}
+
 }  // namespace
 }  // namespace lumora

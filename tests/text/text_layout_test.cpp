@@ -134,5 +134,31 @@ TEST_F(Layout, TextExtentsAndHorizontalScroll) {
   EXPECT_EQ(wide.hscroll, wide.maxHScroll());
 }
 
+TEST_F(Layout, AutoSizeFitsTheBoxKeepingTheNamedEdge) {
+  struct Case {
+    AutoSize mode;
+    int32_t xmin, xmax;
+  };
+  TextField& probe = make(14, u"ABC");
+  const int32_t w = width(u"ABC") + 80;
+  const Case cases[] = {
+      {AutoSize::Left, 0, w},
+      {AutoSize::Right, 3080 - w, 3080},
+      {AutoSize::Center, 1540 - w / 2, 1540 + w / 2},
+  };
+  (void)probe;
+  for (const Case& c : cases) {
+    TextField& f = make(14, u"ABC");
+    f.autoSize = c.mode;
+    f.dirty = true;
+    f.layout();
+    EXPECT_EQ(instance.bounds.xmin, c.xmin) << int(c.mode);
+    EXPECT_EQ(instance.bounds.xmax, c.xmax) << int(c.mode);
+    EXPECT_EQ(instance.bounds.ymax, f.lines()[0].height + 80);
+    // The lines follow the moved box.
+    EXPECT_EQ(f.lines()[0].startX, instance.bounds.xmin + 40);
+  }
+}
+
 }  // namespace
 }  // namespace lumora
