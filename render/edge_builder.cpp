@@ -124,8 +124,15 @@ void addEdge(EdgeSink& sink, Point p0, Point p1, Point p2, bool straight) {
       if (top.y == bottom.y) return;
       return store(sink, top, midpoint(top, bottom), bottom, true, direction);
     }
-    if ((crossesY || minX < r.xmin || maxX > r.xmax) && sink.depth < sink.limits.maxSplitDepth) {
-      return splitInHalf(sink, p0, p1, p2, straight);
+    if (crossesY || minX < r.xmin || maxX > r.xmax) {
+      if (sink.depth < sink.limits.maxSplitDepth) return splitInHalf(sink, p0, p1, p2, straight);
+      // A piece still on the border at the depth limit is a fraction of a
+      // sub-pixel: pulled inside, it changes nothing that shows.
+      auto inside = [&r](Point p) { return Point{std::clamp(p.x, r.xmin, r.xmax), std::clamp(p.y, r.ymin, r.ymax)}; };
+      s = inside(s);
+      e = inside(e);
+      p1 = inside(p1);
+      if (s.y == e.y) return;
     }
   }
 
