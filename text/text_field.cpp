@@ -289,6 +289,19 @@ int32_t TextField::wordRight(int32_t i) {
   return i;
 }
 
+// The word ends at the first word boundary at or after the caret (taking
+// that character unless it is a space or a hyphen) and starts after the last
+// boundary before it.
+void TextField::selectWord() {
+  const int32_t n = length();
+  int32_t end = caret_;
+  while (end < n && !isWordBoundary(shownChar(end), shownChar(end + 1))) ++end;
+  if (end < n && shownChar(end) != ' ' && shownChar(end) != '-' && !isBreak(text_[size_t(end)])) ++end;
+  int32_t start = caret_;
+  while (start > 0 && !isWordBoundary(shownChar(start - 1), shownChar(start))) --start;
+  setSelection(start, end);
+}
+
 bool TextField::key(int32_t code, bool special, bool shift, bool control) {
   const bool canEdit = editable();
   const bool hasSelection = anchor_ != caret_;

@@ -126,6 +126,8 @@ class TextField final : public InstanceExtension {
   int32_t selectionBegin() const { return std::min(anchor_, caret_); }
   int32_t selectionEnd() const { return std::max(anchor_, caret_); }
   void scrollCaretIntoView();
+  // Selects the word around the caret (double click).
+  void selectWord();
 
   // ---- layout (text_layout.cpp) ----
   void layout();

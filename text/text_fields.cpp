@@ -219,6 +219,16 @@ Instance* TextFields::press(Point stage, bool shift) {
     hit = f;  // placement order approximates stacking order
   }
   if (!hit) return nullptr;
+  // A second press at the same point within the double-click time selects
+  // the word around the caret.
+  const bool doubleClick = stage == lastPress_ && now_ - lastPressTime_ <= settings_.doubleClickMs;
+  lastPress_ = stage;
+  lastPressTime_ = now_;
+  if (doubleClick) {
+    hit->selectWord();
+    changed(*hit);
+    return &hit->instance();
+  }
   const int32_t at = hit->positionAt(toField(hit->instance(), stage));
   hit->setSelection(shift ? hit->anchor() : at, at);
   selecting_ = hit;
@@ -260,6 +270,36 @@ void TextFields::frame(int32_t now) {
   for (TextField* f : fields) {
     if (!f->variable.empty()) pullVariable(*f);
   }
+  autoScroll();
+}
+
+// While selecting with the pointer outside the text area, at most once per
+// period: a line up or down, or a horizontal step, then the selection
+// follows the pointer.
+void TextFields::autoScroll() {
+  if (!selecting_ || now_ - lastAutoScroll_ < settings_.autoScrollMs) return;
+  TextField& f = *selecting_;
+  const Point pointer = player_.input().pointer();
+  const Point at = toField(f.instance(), player_.input().stagePoint(pointer.x, pointer.y));
+  const Rect area = f.textArea();
+  bool moved = false;
+  if (at.y < area.ymin && f.caret() > 0 && f.scroll > 0) {
+    f.setScroll(f.scroll - 1);
+    moved = true;
+  } else if (at.y > area.ymax && f.caret() < f.length() && f.scroll < f.maxScroll() - 1) {
+    f.setScroll(f.scroll + 1);
+    moved = true;
+  } else if (!(f.flags & kEditWordWrap) && at.x > area.xmax) {
+    f.setHScroll(f.hscroll + f.hStep());
+    moved = true;
+  } else if (!(f.flags & kEditWordWrap) && at.x < area.xmin && f.hscroll > 0) {
+    f.setHScroll(f.hscroll - f.hStep());
+    moved = true;
+  }
+  if (!moved) return;
+  lastAutoScroll_ = now_;
+  f.setSelection(f.anchor(), f.positionAt(at));
+  changed(f);
 }
 
 // ---- drawing ----

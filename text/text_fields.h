@@ -19,6 +19,8 @@ class TextField;
 
 struct TextFieldSettings {
   int32_t caretPeriodMs = 400;
+  int32_t doubleClickMs = 500;    // the host's double-click time
+  int32_t autoScrollMs = 100;     // while selecting outside the text area
   int32_t maxFieldLength = 1 << 20;  // characters
 };
 
@@ -59,6 +61,7 @@ class TextFields final : public TextFieldService, public TextContentBuilder {
   void checkScroller(TextField& field);
   void notifyChanged(TextField& field);
   Point toField(Instance& field, Point stage) const;
+  void autoScroll();
 
   Player& player_;
   DeviceFontService* fonts_;
@@ -67,6 +70,9 @@ class TextFields final : public TextFieldService, public TextContentBuilder {
   std::u16string clipboard_;  // the host clipboard's stand-in
   TextField* selecting_ = nullptr;
   int32_t caretStart_ = 0;
+  int32_t lastPressTime_ = INT32_MIN / 2;
+  Point lastPress_;
+  int32_t lastAutoScroll_ = 0;
   int32_t now_ = 0;
   bool caretOn_ = true;
 };

@@ -90,5 +90,18 @@ TEST_F(TextInput, ScriptsSeeFieldsAndTypedKeysNotifyThem) {
             "onChanged v=hello! this.text=hello!\n");
 }
 
+TEST_F(TextInput, DoubleClickSelectsAWordAndTabReachesInputFields) {
+  const std::string tail = "made scroll=3 maxscroll=3 type=dynamic\nframe v_changed\n";
+  // A double click on "hello" selects it; typing replaces it.
+  test::ProgramRun run =
+      play("0 move 20 20\n0 down\n0 up\n0 down\n0 up\n0 char Z\n", 2, "field_script");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find(tail + "onChanged v=Z this.text=Z\n"), std::string::npos) << run.out;
+  // Tab skips the read-only field and focuses the input field, caret first.
+  run = play("0 keydown 9\n0 char >\n", 2, "field_script");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find(tail + "onChanged v=>hello this.text=>hello\n"), std::string::npos) << run.out;
+}
+
 }  // namespace
 }  // namespace lumora
