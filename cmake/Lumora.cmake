@@ -39,10 +39,11 @@ endfunction()
 
 # lumora_assemble_movies(TARGET SRC_DIR OUT_DIR): assembles every .qasm file
 # under SRC_DIR with qmvasm into OUT_DIR/<relative path>.qmv; TARGET builds
-# them all. Image files beside the sources are dependencies of every movie.
+# them all. Image and sound files beside the sources are dependencies of
+# every movie.
 function(lumora_assemble_movies target src_dir out_dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${src_dir}/*.qasm)
-  file(GLOB_RECURSE images CONFIGURE_DEPENDS ${src_dir}/*.png ${src_dir}/*.jpg)
+  file(GLOB_RECURSE images CONFIGURE_DEPENDS ${src_dir}/*.png ${src_dir}/*.jpg ${src_dir}/*.wav ${src_dir}/*.mp3)
   set(movies)
   foreach(src ${sources})
     file(RELATIVE_PATH rel ${src_dir} ${src})

@@ -132,4 +132,19 @@ int PlayerControlTags::tabIndex(Timeline& t) {
   return 0;
 }
 
+// Sound tags: the player's sound part plays them; an id that names no
+// sound starts nothing.
+int PlayerControlTags::startSound(Timeline& t) {
+  StreamCursor& c = t.cursor;
+  const uint16_t id = c.readU16();
+  if (c.error || c.position > c.tagEnd) return corrupt(t, "T_START_SOUND body runs past its tag");
+  const Character* sound = t.movie ? t.movie->dictionary.find(id) : nullptr;
+  if (sound && sound->kind == CharacterKind::Sound) player_.services().startSound(t, *sound, c.position);
+  return 0;
+}
+
+int PlayerControlTags::streamHead(Timeline& t, TagCode code) { return player_.services().streamHead(t); }
+
+int PlayerControlTags::streamBlock(Timeline& t) { return player_.services().streamBlock(t); }
+
 }  // namespace lumora

@@ -23,6 +23,9 @@ class PlayerControlTags : public ControlTagHandler {
   int doAction(Timeline& timeline) override;
   int initAction(Timeline& timeline) override;
   int tabIndex(Timeline& timeline) override;
+  int startSound(Timeline& timeline) override;
+  int streamHead(Timeline& timeline, TagCode code) override;
+  int streamBlock(Timeline& timeline) override;
 
  private:
   int corrupt(Timeline& timeline, const char* reason);

@@ -9,6 +9,7 @@
 
 #include "core/clip_drawing.h"
 #include "core/geometry.h"
+#include "core/sound_transform.h"
 
 namespace lumora {
 
@@ -44,6 +45,7 @@ struct Instance {
 
   Matrix matrix;
   ColorTransform colorTransform;
+  SoundTransform soundTransform;
   // Edit text: the field's box in twips, from its definition at first and
   // then changed by scripts and auto size.
   Rect bounds;

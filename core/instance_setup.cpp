@@ -119,6 +119,7 @@ bool PlayerInstanceSetup::unload(Instance& instance) {
 }
 
 void PlayerInstanceSetup::release(Instance& instance) {
+  player_.services().instanceRemoved(instance);
   Timeline* timeline = instance.timeline;
   if (timeline && !isLevelTimeline(*timeline)) {
     player_.services().releaseStreamingSound(*timeline);

@@ -13,6 +13,7 @@ namespace lumora {
 struct Character;
 class ClipDrawing;
 class DisplayList;
+struct Instance;
 struct Timeline;
 
 class PlayerServices {
@@ -48,6 +49,19 @@ class PlayerServices {
   // The sound of a button transition: the sound character and the position
   // of its sound-info record in the button's movie.
   virtual void startButtonSound(const Character& sound, int32_t infoPosition) {}
+  // T_START_SOUND on a timeline: the sound character and the position of
+  // its sound-info record.
+  virtual void startSound(Timeline& timeline, const Character& sound, int32_t infoPosition) {}
+  // T_STREAM_HEAD and T_STREAM_HEAD2 (the cursor at the body), and a
+  // T_STREAM_BLOCK the timeline plays (the cursor at the body, its tag
+  // start in cursor.tagStart). Return -1 for corrupt data.
+  virtual int streamHead(Timeline& timeline) { return 0; }
+  virtual int streamBlock(Timeline& timeline) { return 0; }
+  // A_STOP_SOUNDS: every sound stops.
+  virtual void stopSounds() {}
+  // An instance leaves the display list (its timeline still exists):
+  // sounds whose transforms it gave take them from elsewhere.
+  virtual void instanceRemoved(Instance& instance) {}
 
   // Whether the fills of a shape or morph, placed by `toStage` (twips to
   // stage twips) at `ratio`, cover the stage point. Without a renderer the

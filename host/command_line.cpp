@@ -76,8 +76,7 @@ bool parsePixelFormat(const std::string& text, PixelFormat& format) {
   return false;
 }
 
-// Options that take a value and are not acted on until their parts exist.
-constexpr const char* kLaterWithValue[] = {"--audio-out"};
+// Options that are not acted on until their parts exist.
 constexpr const char* kLaterFlags[] = {"--bench"};
 
 }  // namespace
@@ -86,7 +85,8 @@ const char* usageText() {
   return "usage: lumora [--headless] [--frames N] [--dump] [--quality LOW|MEDIUM|HIGH|BEST]\n"
          "              [--png DIR] [--png-frames LIST] [--size WxH] [--pixel-format F]\n"
          "              [--max-movie-mb N] [--max-bitmap-mb N] [--full-redraw]\n"
-         "              [--trace] [--script-timeout-ms N] [--input FILE] [--date ISO] [MOVIE]\n"
+         "              [--trace] [--script-timeout-ms N] [--input FILE] [--date ISO]\n"
+         "              [--audio-out FILE.wav] [MOVIE]\n"
          "       lumora --make-projector MOVIE -o OUT\n";
 }
 
@@ -181,6 +181,9 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
     } else if (arg == "-o") {
       if (!value(&text)) return false;
       line.projectorOut = text;
+    } else if (arg == "--audio-out") {
+      if (!value(&text)) return false;
+      line.audioOut = text;
     } else if (arg == "--input") {
       if (!value(&text)) return false;
       line.inputFile = text;
@@ -192,12 +195,6 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
       }
     } else if (arg.size() > 1 && arg[0] == '-') {
       bool known = false;
-      for (const char* option : kLaterWithValue) {
-        if (arg == option) {
-          if (!value(&text)) return false;
-          known = true;
-        }
-      }
       for (const char* option : kLaterFlags) known |= arg == option;
       if (!known) {
         error = "unknown option " + arg;

@@ -47,6 +47,9 @@ struct CommandLine {
   // The wall-clock time a headless run starts at (--date, ISO 8601);
   // empty: the real time at start.
   std::string date;
+  // The mixer's output as a WAV file (44,100 Hz, 16-bit, stereo), written
+  // as the headless device consumes it; empty for none.
+  std::string audioOut;
   // Options of the contract that this build reads but cannot act on yet.
   std::vector<std::string> ignored;
 };

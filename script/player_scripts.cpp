@@ -278,4 +278,6 @@ void PlayerScripts::startDrag(const DragRequest& request) {
 
 void PlayerScripts::endDrag() { player_.input().stopDrag(); }
 
+void PlayerScripts::stopSounds() { player_.services().stopSounds(); }
+
 }  // namespace lumora

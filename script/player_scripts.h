@@ -88,6 +88,7 @@ class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRo
   void startDrag(const DragRequest& request) override;
   void endDrag() override;
   void updateAfterEvent() override { updateRequested_ = true; }
+  void stopSounds() override;
   ScriptObject* globalFor(MovieClip* owner) override;
   bool localFileContext(MovieClip* clip) override;
   LocalTextChannel* textChannel() override { return textChannel_; }

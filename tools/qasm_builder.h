@@ -13,6 +13,8 @@
 #include "tools/movie_writer.h"
 #include "tools/qasm_source.h"
 #include "tools/shape_writer.h"
+#include "tools/button_writer.h"
+#include "tools/sound_writer.h"
 
 namespace lumora::kit {
 
@@ -82,6 +84,13 @@ class QasmBuilder {
   std::vector<uint8_t> buttonSound(QasmArgs& args, const QasmStatement& s);
   std::vector<uint8_t> buttonCxform(QasmArgs& args, const QasmStatement& s);
 
+  // Sounds (qasm_sounds.cpp).
+  std::vector<uint8_t> sound(QasmArgs& args, const QasmStatement& s);
+  std::vector<uint8_t> startSound(QasmArgs& args, const QasmStatement& s);
+  std::vector<uint8_t> streamHead(QasmArgs& args, const QasmStatement& s);
+  std::vector<uint8_t> streamBlock(QasmArgs& args, const QasmStatement& s);
+  SoundInfo soundInfoOptions(QasmArgs& args);
+
   // Bitmaps (qasm_bitmaps.cpp).
   std::vector<uint8_t> lossless(QasmArgs& args, const QasmStatement& s);
   std::vector<uint8_t> lossless2(QasmArgs& args, const QasmStatement& s);
@@ -103,6 +112,8 @@ class QasmBuilder {
   std::string file_;
   MovieHeader header_;
   bool headerFrameCount_ = false;
+  // The stream whose blocks the stream_block statements write, one per frame.
+  StreamWriter stream_;
 };
 
 }  // namespace lumora::kit

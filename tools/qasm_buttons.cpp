@@ -104,30 +104,7 @@ std::vector<uint8_t> QasmBuilder::buttonSound(QasmArgs& args, const QasmStatemen
       ButtonSoundSlot& slot = slots[count++];
       slot.soundId = u16(a, "sound id");
       SoundInfo& info = slot.info;
-      info.stop = a.flag("stop");
-      info.noMultiple = a.flag("nomultiple");
-      auto u32Option = [&](const char* key) -> std::optional<uint32_t> {
-        std::optional<QasmToken> t = a.option(key);
-        if (!t) return std::nullopt;
-        return static_cast<uint32_t>(parseInteger(*t, a.line(), 0, 0xFFFFFFFF));
-      };
-      info.inPoint = u32Option("in");
-      info.outPoint = u32Option("out");
-      info.loops = u16Option(a, "loops");
-      if (std::optional<QasmToken> env = a.option("envelope")) {
-        info.envelope.emplace();
-        if (!env->value.empty()) {
-          for (const std::string& point : splitList(env->value)) {
-            std::vector<std::string> p = splitList(point, ':');
-            if (p.size() != 3) a.fail("an envelope point is MARK:LEFT:RIGHT");
-            info.envelope->push_back(SoundEnvelopePoint{
-                static_cast<uint32_t>(parseInteger(QasmToken{"", p[0], false}, a.line(), 0, 0xFFFFFFFF)),
-                static_cast<uint16_t>(parseInteger(QasmToken{"", p[1], false}, a.line(), 0, 0xFFFF)),
-                static_cast<uint16_t>(parseInteger(QasmToken{"", p[2], false}, a.line(), 0, 0xFFFF))});
-          }
-        }
-        if (info.envelope->size() > 255) a.fail("too many envelope points");
-      }
+      info = soundInfoOptions(a);
       if (!slot.soundId && (info.stop || info.noMultiple || info.inPoint || info.outPoint ||
                             info.loops || info.envelope))
         a.fail("sound 0 is an empty slot and takes no options");

@@ -20,6 +20,9 @@
 #include "net/local_file_fetcher.h"
 #include "net/loopback_text_channel.h"
 #include "render/png_writer.h"
+#include "sound/null_audio_output.h"
+#include "sound/player_sound.h"
+#include "sound/wav_writer.h"
 
 namespace lumora {
 
@@ -108,6 +111,20 @@ int playMovieBytes(const CommandLine& line, const uint8_t* data, size_t size,
     });
   }
   if (line.scriptTimeoutMs >= 0) scripts.fixTimeLimit(line.scriptTimeoutMs);
+  // Sound plays on the virtual clock; what the device consumes can go to a
+  // WAV file. Made after the scripts, so it goes before them.
+  NullAudioOutput audioDevice([&player] { return player.clock(); });
+  WavWriter wav;
+  if (!line.audioOut.empty()) {
+    if (!wav.open(line.audioOut, 44100, 2, 16)) {
+      reason = "cannot create " + line.audioOut;
+      return kExitUsage;
+    }
+    audioDevice.setSink([&wav](const uint8_t* data, int32_t bytes) { wav.write(data, size_t(bytes)); });
+  }
+  PlayerSound sound(player, audioDevice);
+  sound.setScripts(&scripts);
+  services.setSound(&sound, &audioDevice);
   // Dates follow the virtual clock from a start the command line can fix.
   double wallStart = scripts.runtime().wallClock();
   if (!line.date.empty()) parseIsoDate(line.date, currentLocalZone(), wallStart);

@@ -10,6 +10,8 @@
 namespace lumora {
 
 class Player;
+class PlayerSound;
+class NullAudioOutput;
 
 class HeadlessServices : public PlayerServices {
  public:
@@ -23,7 +25,25 @@ class HeadlessServices : public PlayerServices {
   // window renders through the same services as a headless run.
   void setViewSize(int width, int height);
 
+  // Sound plays through `sound`, whose device the run pumps at each tick.
+  void setSound(PlayerSound* sound, NullAudioOutput* device) {
+    sound_ = sound;
+    audioDevice_ = device;
+  }
+
   void render(DisplayList& displayList, bool all) override;
+  bool serviceDevicesAndConnections(int32_t now) override;
+  int streamingSoundFramesBehind() override;
+  bool waitsForItsSound(const Timeline& timeline) override;
+  void releaseStreamingSound(Timeline& timeline) override;
+  void dispatchSoundCompletions() override;
+  void startButtonSound(const Character& sound, int32_t infoPosition) override;
+  void startSound(Timeline& timeline, const Character& sound, int32_t infoPosition) override;
+  int streamHead(Timeline& timeline) override;
+  int streamBlock(Timeline& timeline) override;
+  void instanceRemoved(Instance& instance) override;
+  void stopSounds() override;
+  void stopAll() override;
   bool shapeContains(const Character& shape, const Matrix& toStage, uint16_t ratio,
                      Point stageTwips) override {
     return hitTester_.contains(shape, toStage, ratio, stageTwips);
@@ -43,6 +63,8 @@ class HeadlessServices : public PlayerServices {
   std::unique_ptr<DeviceFontService> fonts_;
   TextFields textFields_;
   ShapeHitTester hitTester_;
+  PlayerSound* sound_ = nullptr;
+  NullAudioOutput* audioDevice_ = nullptr;
 };
 
 }  // namespace lumora

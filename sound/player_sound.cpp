@@ -1,0 +1,119 @@
+#include "sound/player_sound.h"
+
+#include <algorithm>
+
+#include "core/character.h"
+#include "core/instance.h"
+#include "core/movie.h"
+#include "core/player.h"
+#include "core/stream_cursor.h"
+#include "core/timeline_control.h"
+#include "script/function_object.h"
+#include "script/player_scripts.h"
+#include "script/script_object.h"
+#include "sound/sound_definition.h"
+
+namespace lumora {
+
+PlayerSound::PlayerSound(Player& player, AudioOutput& device, SoundMixerSettings settings)
+    : player_(player), mixer_(device, [&player] { return player.clock(); }, settings), streams_(player, mixer_) {
+  streams_.setSoundStarter([this](Timeline& t, const Character& sound, int32_t infoPosition) {
+    if (!sound.movie) return;
+    StreamCursor c(sound.movie->buffer, sound.movie->bytesPresent, infoPosition);
+    SoundInfo info = readSoundInfo(c);
+    if (!c.error) startEventSound(&t, t.root, sound, &info);
+  });
+}
+
+PlayerSound::~PlayerSound() {
+  stopAll();
+  for (auto& held : heldObjects_)
+    if (held->object) held->object->unhold();
+}
+
+bool PlayerSound::startEventSound(const Timeline* owner, Instance* transformSource, const Character& sound,
+                                  const SoundInfo* info, double offsetSeconds, int32_t loops,
+                                  std::shared_ptr<SoundObjectState> object) {
+  const SoundDefinition* def = soundDefinitionOf(sound);
+  if (!def) return false;
+  auto ch = std::make_shared<SoundChannel>();
+  ch->definition = def;
+  ch->owner = owner;
+  ch->transformSource = transformSource;
+  ch->soundCharacter = &sound;
+  if (info) {
+    ch->applyInfo(*info);
+  } else {
+    if (offsetSeconds > 0) ch->inPoint = uint32_t(std::min(offsetSeconds * 44100, 2147483647.0));
+    if (loops > 0) ch->loops = loops;
+  }
+  if (object) {
+    holdObject(object);
+    ch->soundObject = std::move(object);
+  }
+  return mixer_.start(ch);
+}
+
+void PlayerSound::startSound(Timeline& t, const Character& sound, int32_t infoPosition) {
+  if (!sound.movie) return;
+  StreamCursor c(sound.movie->buffer, sound.movie->bytesPresent, infoPosition);
+  SoundInfo info = readSoundInfo(c);
+  if (c.error) return;
+  startEventSound(&t, t.root, sound, &info);
+}
+
+// Button sounds take no sound transform, not even the movie-wide one.
+void PlayerSound::startButtonSound(const Character& sound, int32_t infoPosition) {
+  if (!sound.movie) return;
+  StreamCursor c(sound.movie->buffer, sound.movie->bytesPresent, infoPosition);
+  SoundInfo info = readSoundInfo(c);
+  if (c.error) return;
+  startEventSound(nullptr, nullptr, sound, &info);
+}
+
+void PlayerSound::holdObject(const std::shared_ptr<SoundObjectState>& object) {
+  if (std::find(heldObjects_.begin(), heldObjects_.end(), object) != heldObjects_.end()) return;
+  if (object->object) object->object->hold();
+  heldObjects_.push_back(object);
+}
+
+void PlayerSound::releaseUnusedObjects() {
+  std::lock_guard guard(mixer_.lock());
+  std::erase_if(heldObjects_, [](const std::shared_ptr<SoundObjectState>& held) {
+    // Only this list and the object's own record still know the state.
+    if (held.use_count() > 2 || (held.use_count() > 1 && !held->object)) return false;
+    if (held->object) held->object->unhold();
+    return true;
+  });
+}
+
+// Each finished script sound, in order: its onSoundComplete, then the
+// actions that call queued.
+void PlayerSound::dispatchSoundCompletions() {
+  auto finished = mixer_.takeCompletions();
+  for (auto& state : finished) {
+    if (!scripts_ || !state->object) continue;
+    ScriptObject* object = state->object;
+    ObjectHold keep(object);
+    static AtomRef name = Atom::intern("onSoundComplete");
+    ScriptValue ignored;
+    callMethod(scripts_->runtime(), ScriptValue::object(object), name.get(), {}, ignored);
+    player_.runActions();
+  }
+  finished.clear();
+  releaseUnusedObjects();
+}
+
+// Called before the instance's own timeline (a sprite's) is deleted.
+void PlayerSound::instanceRemoved(Instance& instance) {
+  if (instance.timeline && !isLevelTimeline(*instance.timeline)) streams_.forget(*instance.timeline);
+  Instance* levelZeroRoot = player_.level0().root;
+  mixer_.instanceRemoved(instance, levelZeroRoot == &instance ? nullptr : levelZeroRoot);
+}
+
+void PlayerSound::stopAll() {
+  streams_.stopAll();
+  mixer_.stopAll();
+}
+
+}  // namespace lumora

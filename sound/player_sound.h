@@ -1,0 +1,68 @@
+#pragma once
+// The sound part of a player: its mixer and streams, the sounds that tags,
+// buttons and scripts start, and the onSoundComplete calls that the frame
+// tick delivers. A host makes one over its output device and forwards the
+// sound operations of its PlayerServices here (see HeadlessServices).
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "script/sound_object_state.h"
+#include "sound/audio_output.h"
+#include "sound/sound_info.h"
+#include "sound/sound_mixer.h"
+#include "sound/stream_sound.h"
+
+namespace lumora {
+
+class Player;
+class PlayerScripts;
+struct Character;
+struct Instance;
+struct Timeline;
+
+class PlayerSound {
+ public:
+  PlayerSound(Player& player, AudioOutput& device, SoundMixerSettings settings = {});
+  ~PlayerSound();
+  PlayerSound(const PlayerSound&) = delete;
+  PlayerSound& operator=(const PlayerSound&) = delete;
+
+  // The scripts that receive onSoundComplete (null: none).
+  void setScripts(PlayerScripts* scripts) { scripts_ = scripts; }
+
+  SoundMixer& mixer() { return mixer_; }
+  StreamSounds& streams() { return streams_; }
+
+  // The player's sound operations.
+  void startSound(Timeline& timeline, const Character& sound, int32_t infoPosition);
+  void startButtonSound(const Character& sound, int32_t infoPosition);
+  int streamHead(Timeline& timeline) { return streams_.streamHead(timeline); }
+  int streamBlock(Timeline& timeline) { return streams_.streamBlock(timeline); }
+  void releaseStreamingSound(Timeline& timeline) { streams_.stopStream(timeline); }
+  int streamingSoundFramesBehind() { return streams_.framesBehind(); }
+  bool waitsForItsSound(const Timeline& timeline) { return streams_.waitsForItsSound(timeline); }
+  void dispatchSoundCompletions();
+  void instanceRemoved(Instance& instance);
+  void stopAll();
+
+  // An event sound started by a tag (`info` set) or a script (an offset in
+  // seconds and a loop count, and the object's state). False when refused.
+  bool startEventSound(const Timeline* owner, Instance* transformSource, const Character& sound,
+                       const SoundInfo* info, double offsetSeconds = 0, int32_t loops = 0,
+                       std::shared_ptr<SoundObjectState> object = nullptr);
+
+ private:
+  // Script objects that started channels are held until their channels and
+  // queued completions are gone.
+  void holdObject(const std::shared_ptr<SoundObjectState>& object);
+  void releaseUnusedObjects();
+
+  Player& player_;
+  SoundMixer mixer_;
+  StreamSounds streams_;
+  PlayerScripts* scripts_ = nullptr;
+  std::vector<std::shared_ptr<SoundObjectState>> heldObjects_;
+};
+
+}  // namespace lumora

@@ -1,0 +1,94 @@
+// Headless runs write what the null device consumed as a WAV file.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/host/lumora_program.h"
+
+namespace lumora {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path fixture(const std::string& name) { return fs::path(LUMORA_BINARY_DIR) / "fixtures" / "sound" / name; }
+
+fs::path tempDir(const std::string& name) {
+  fs::path dir = fs::temp_directory_path() / ("lumora_sound_" + name + "_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  return dir;
+}
+
+// The samples of a 16-bit WAV file after its 44-byte header.
+std::vector<int16_t> wavSamples(const std::string& bytes) {
+  std::vector<int16_t> s;
+  if (bytes.size() < 44) return s;
+  s.resize((bytes.size() - 44) / 2);
+  std::memcpy(s.data(), bytes.data() + 44, s.size() * 2);
+  return s;
+}
+
+TEST(SoundOutput, AnEventToneComesOutOnBothChannelsToTheSample) {
+  fs::path dir = tempDir("plain");
+  test::ProgramRun run = test::runLumora(
+      "--headless --frames 12 --audio-out " + (dir / "out.wav").string() + " " + fixture("plain_tone.qmv").string(), dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string wav = test::slurp(dir / "out.wav");
+  ASSERT_EQ(wav.compare(0, 4, "RIFF"), 0);
+  std::vector<int16_t> out = wavSamples(wav);
+  std::vector<int16_t> tone =
+      wavSamples(test::slurp(fs::path(LUMORA_SOURCE_DIR) / "tests/fixtures/sound/tone_44k_16bit_mono.wav"));
+  ASSERT_GT(out.size(), tone.size() * 2);
+  for (size_t i = 0; i < tone.size(); ++i) {
+    ASSERT_EQ(out[2 * i], tone[i]) << "frame " << i;
+    ASSERT_EQ(out[2 * i + 1], tone[i]) << "frame " << i;
+  }
+  for (size_t i = tone.size() * 2; i < out.size(); ++i) ASSERT_EQ(out[i], 0) << "sample " << i;
+  fs::remove_all(dir);
+}
+
+TEST(SoundOutput, RunsRepeatToTheSample) {
+  fs::path dir = tempDir("repeat");
+  std::string wavs[2];
+  for (int i = 0; i < 2; ++i) {
+    fs::path wav = dir / ("out" + std::to_string(i) + ".wav");
+    test::ProgramRun run = test::runLumora(
+        "--headless --frames 20 --audio-out " + wav.string() + " " + fixture("event_sounds.qmv").string(), dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    wavs[i] = test::slurp(wav);
+  }
+  EXPECT_GT(wavs[0].size(), 100000u);
+  EXPECT_EQ(wavs[0], wavs[1]);
+  fs::remove_all(dir);
+}
+
+TEST(SoundOutput, AButtonPressPlaysItsSound) {
+  fs::path dir = tempDir("button");
+  std::ofstream(dir / "input.txt") << "1 move 50 50\n2 down\n";
+  std::string wavPath = (dir / "out.wav").string();
+  test::ProgramRun run = test::runLumora("--headless --frames 12 --input " + (dir / "input.txt").string() +
+                                             " --audio-out " + wavPath + " " + fixture("button_tone.qmv").string(),
+                                         dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<int16_t> out = wavSamples(test::slurp(wavPath));
+  int loud = 0;
+  for (int16_t s : out) loud += s > 8000 || s < -8000;
+  EXPECT_GT(loud, 1000);
+  fs::remove_all(dir);
+}
+
+TEST(SoundOutput, WithoutSoundNothingIsWrittenButTheHeader) {
+  fs::path dir = tempDir("none");
+  std::string wavPath = (dir / "out.wav").string();
+  test::ProgramRun run = test::runLumora(
+      "--headless --frames 3 --audio-out " + wavPath + " " + (fs::path(LUMORA_BINARY_DIR) / "fixtures/shapes.qmv").string(), dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(test::slurp(wavPath).size(), 44u);
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace lumora
