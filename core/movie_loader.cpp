@@ -30,6 +30,22 @@ Instance* liveInstance(Instance& clip) {
   return clip.parent ? DisplayList::childAt(*clip.parent, -1 - clip.depth) : nullptr;
 }
 
+// A GET request carries its variables in the URL; POST sends them as the
+// body.
+FetchRequest fetchRequest(const std::string& url, const std::string& base, int method, const std::string& data) {
+  FetchRequest request;
+  request.url = url;
+  request.base = base;
+  if (method == 1 && !data.empty()) {
+    request.url += '?';
+    request.url += data;
+  } else if (method == 2) {
+    request.post = true;
+    request.postData = data;
+  }
+  return request;
+}
+
 }  // namespace
 
 // The bytes of one transfer on their way to where they belong: a level's
@@ -195,7 +211,7 @@ class MovieLoader::Load : public StreamSink {
 };
 
 MovieLoader::MovieLoader(Player& player)
-    : player_(player), fetcher_(&standIn_), variables_(&variablesStandIn_) {
+    : player_(player), fetcher_(&noFetcher_), variables_(&noVariables_) {
   // A movie's actions wait while its import is pending.
   player_.displayList().queues().setHoldTest([](const ActionEntry& entry) {
     return entry.timeline && entry.timeline->movie && entry.timeline->movie->importWaiting;
@@ -204,15 +220,25 @@ MovieLoader::MovieLoader(Player& player)
 
 MovieLoader::~MovieLoader() { player_.displayList().queues().setHoldTest(nullptr); }
 
-void MovieLoader::setFetcher(UrlFetcher* fetcher) { fetcher_ = fetcher ? fetcher : &standIn_; }
+// The old fetcher lets go of every sink, so it can go before the loader.
+void MovieLoader::setFetcher(UrlFetcher* fetcher) {
+  UrlFetcher* next = fetcher ? fetcher : &noFetcher_;
+  if (next == fetcher_) return;
+  for (auto& load : loads_) fetcher_->forget(*load);
+  fetcher_ = next;
+}
 
 void MovieLoader::setVariablesConsumer(VariablesConsumer* consumer) {
-  variables_ = consumer ? consumer : &variablesStandIn_;
+  variables_ = consumer ? consumer : &noVariables_;
 }
 
 void MovieLoader::queueRequest(LoadRequest request) { queue_.push_back(std::move(request)); }
 
 void MovieLoader::processRequests() {
+  // Sinks stay alive while transfers report to them.
+  ++fetching_;
+  fetcher_->deliver();
+  --fetching_;
   purgeEndedLoads();
   std::vector<LoadRequest> requests;
   requests.swap(queue_);
@@ -270,10 +296,13 @@ void MovieLoader::process(const LoadRequest& r) {
     }
     return;
   }
+  const std::string data = r.method ? r.postData : std::string();
+  const std::string url = r.method == 1 ? fetchRequest(r.url, base, 1, data).url : r.url;
+  const std::string post = r.method == 2 ? data : std::string();
   if (clip) {
-    loadIntoClip(*clip, r.url, base, r.observer, from->version);
+    loadIntoClip(*clip, url, base, r.observer, from->version, post);
   } else if (level >= 0) {
-    loadIntoLevel(level, r.url, base, r.observer, from->version);
+    loadIntoLevel(level, url, base, r.observer, from->version, post);
   }
 }
 
@@ -295,8 +324,11 @@ void MovieLoader::processData(const LoadRequest& r, const std::string& base) {
   if (!r.dataOwner) return;
   auto load = std::make_unique<Load>(*this, Load::Into::Data);
   load->owner = r.dataOwner;
-  load->url = fetcher_->resolve(r.url, base);
-  startLoad(std::move(load), r.url, base);
+  FetchRequest request = fetchRequest(r.url, base, r.method, r.postData);
+  request.contentType = r.contentType;
+  request.dataObject = r.kind == LoadKind::DataObject;
+  load->url = fetcher_->resolve(request.url, base);
+  startLoad(std::move(load), std::move(request));
   player_.runActions();
 }
 
@@ -309,8 +341,9 @@ void MovieLoader::loadVariables(Instance* clip, int32_t level, const LoadRequest
   load->level = clip ? -1 : level;
   load->requester = requester;
   load->observer = r.observer;
-  load->url = fetcher_->resolve(r.url, base);
-  startLoad(std::move(load), r.url, base);
+  FetchRequest request = fetchRequest(r.url, base, r.method, r.postData);
+  load->url = fetcher_->resolve(request.url, base);
+  startLoad(std::move(load), std::move(request));
 }
 
 void MovieLoader::variablesArrived(Load& load) {
@@ -330,12 +363,11 @@ void MovieLoader::variablesArrived(Load& load) {
   }
 }
 
-MovieLoader::Load& MovieLoader::startLoad(std::unique_ptr<Load> load, const std::string& url,
-                                          const std::string& base) {
+MovieLoader::Load& MovieLoader::startLoad(std::unique_ptr<Load> load, FetchRequest request) {
   Load& started = *load;
   loads_.push_back(std::move(load));
   ++fetching_;
-  fetcher_->fetch(url, base, started);
+  fetcher_->fetch(request, started);
   --fetching_;
   return started;
 }
@@ -344,7 +376,11 @@ MovieLoader::Load& MovieLoader::startLoad(std::unique_ptr<Load> load, const std:
 // outlive it.
 void MovieLoader::purgeEndedLoads() {
   if (fetching_ > 0) return;
-  std::erase_if(loads_, [](const std::unique_ptr<Load>& l) { return l->finishedWith(); });
+  std::erase_if(loads_, [this](const std::unique_ptr<Load>& l) {
+    if (!l->finishedWith()) return false;
+    fetcher_->forget(*l);
+    return true;
+  });
 }
 
 // A movie that is reset or unloaded ends the transfers still feeding it, as
@@ -369,7 +405,8 @@ void MovieLoader::failLoadsInto(const Movie* movie) {
 }
 
 Movie* MovieLoader::loadIntoLevel(int32_t level, const std::string& url, const std::string& base,
-                                  std::shared_ptr<LoadObserver> observer, int requester) {
+                                  std::shared_ptr<LoadObserver> observer, int requester,
+                                  const std::string& postData) {
   failLoadsInto(player_.findLevel(level));
   Movie* movie = player_.openLevel(level);
   if (!movie) return nullptr;
@@ -380,7 +417,7 @@ Movie* MovieLoader::loadIntoLevel(int32_t level, const std::string& url, const s
   load->requester = requester;
   load->url = movie->url;
   load->observer = std::move(observer);
-  return startLoad(std::move(load), url, base).movie;
+  return startLoad(std::move(load), fetchRequest(url, base, postData.empty() ? 0 : 2, postData)).movie;
 }
 
 Movie* MovieLoader::newMovie(int32_t level) {
@@ -392,7 +429,8 @@ Movie* MovieLoader::newMovie(int32_t level) {
 }
 
 Movie* MovieLoader::loadIntoClip(Instance& clip, const std::string& url, const std::string& base,
-                                 std::shared_ptr<LoadObserver> observer, int requester) {
+                                 std::shared_ptr<LoadObserver> observer, int requester,
+                                 const std::string& postData) {
   Instance* placeholder = unloadClip(clip);
   if (!placeholder) return nullptr;
   auto load = std::make_unique<Load>(*this, Load::Into::Clip);
@@ -400,7 +438,7 @@ Movie* MovieLoader::loadIntoClip(Instance& clip, const std::string& url, const s
   load->requester = requester;
   load->url = fetcher_->resolve(url, base);
   load->observer = std::move(observer);
-  return startLoad(std::move(load), url, base).movie;
+  return startLoad(std::move(load), fetchRequest(url, base, postData.empty() ? 0 : 2, postData)).movie;
 }
 
 // The placeholder: an empty sprite with the old character's bounds, taking
@@ -553,7 +591,7 @@ void MovieLoader::beginImport(Movie& movie, const char* url, int32_t listPositio
   auto load = std::make_unique<Load>(*this, Load::Into::ImportSource);
   load->movie = source;
   load->url = absolute;
-  startLoad(std::move(load), url, base);
+  startLoad(std::move(load), fetchRequest(url, base, 0, {}));
 }
 
 // Any movie's transfer ended: importers waiting for it take what it has, so

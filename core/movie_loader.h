@@ -47,6 +47,7 @@ struct LoadRequest {
   std::string target;
   std::string postData;
   int method = 0;           // 0 none, 1 GET, 2 POST
+  std::string contentType;  // of post data, with any custom header lines
   LoadKind kind = LoadKind::Movie;
   Movie* from = nullptr;    // the movie whose script asked
   std::shared_ptr<LoadObserver> observer;    // a movie-clip loader
@@ -61,9 +62,9 @@ class VariablesConsumer {
   virtual void variablesLoaded(Instance& target, const std::vector<uint8_t>& text, int version) = 0;
 };
 
-// Until the variable decoder arrives, loaded variables are dropped; the
-// target's data event still fires.
-class VariablesConsumerStandIn : public VariablesConsumer {
+// Without a script engine loaded variables go nowhere; the target's data
+// event still fires.
+class NoVariablesConsumer : public VariablesConsumer {
  public:
   void variablesLoaded(Instance& target, const std::vector<uint8_t>& text, int version) override {}
 };
@@ -87,11 +88,13 @@ class MovieLoader {
   // `observer` hears how the load goes; `requester` is the version of the
   // movie that asked (it picks the version of a movie made around an image).
   Movie* loadIntoLevel(int32_t level, const std::string& url, const std::string& base,
-                       std::shared_ptr<LoadObserver> observer = {}, int requester = 7);
+                       std::shared_ptr<LoadObserver> observer = {}, int requester = 7,
+                       const std::string& postData = {});
   // The clip first gives way to a placeholder, which the loaded movie
   // replaces; returns that movie once it has arrived, else null.
   Movie* loadIntoClip(Instance& clip, const std::string& url, const std::string& base,
-                         std::shared_ptr<LoadObserver> observer = {}, int requester = 7);
+                         std::shared_ptr<LoadObserver> observer = {}, int requester = 7,
+                         const std::string& postData = {});
   // The clip makes way for an empty placeholder; returns it or null.
   Instance* unloadClip(Instance& target);
   void unloadLevel(int32_t level);
@@ -126,7 +129,7 @@ class MovieLoader {
   void processData(const LoadRequest& request, const std::string& base);
   void loadVariables(Instance* clip, int32_t level, const LoadRequest& request, const std::string& base,
                      int requester);
-  Load& startLoad(std::unique_ptr<Load> load, const std::string& url, const std::string& base);
+  Load& startLoad(std::unique_ptr<Load> load, FetchRequest request);
   void purgeEndedLoads();
   void failLoadsInto(const Movie* movie);
   Movie* newMovie(int32_t level);
@@ -140,9 +143,9 @@ class MovieLoader {
 
   Player& player_;
   UrlFetcher* fetcher_;
-  UrlFetcherStandIn standIn_;
+  NoUrlFetcher noFetcher_;
   VariablesConsumer* variables_;
-  VariablesConsumerStandIn variablesStandIn_;
+  NoVariablesConsumer noVariables_;
   HostCommandPermission hostCommandPermission_ = HostCommandPermission::Always;
   std::vector<LoadRequest> queue_;
   std::vector<std::unique_ptr<Load>> loads_;

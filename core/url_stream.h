@@ -22,9 +22,31 @@ class StreamSink {
   virtual void streamFailed() {}
 };
 
+// One transfer as the loader asks for it. A GET request's variables are
+// already in the URL; post data makes it a POST.
+struct FetchRequest {
+  std::string url;   // as the script gave it
+  std::string base;  // the URL of the movie that asked
+  std::string postData;
+  bool post = false;
+  // The content type of the post data; further header lines may follow it,
+  // each after CR LF.
+  std::string contentType;
+  bool dataObject = false;  // text for a script object: never from a cache
+};
+
 class UrlFetcher {
  public:
   virtual ~UrlFetcher() = default;
+  // The full request; fetchers that only read files take the URL alone.
+  virtual bool fetch(const FetchRequest& request, StreamSink& sink) {
+    return fetch(request.url, request.base, sink);
+  }
+  // The sink is going away: nothing more may reach it.
+  virtual void forget(StreamSink& sink) {}
+  // Hands what running transfers produced to their sinks, on the main
+  // thread; the loader calls it every tick before it processes requests.
+  virtual void deliver() {}
   // `url` as the script gave it, resolved against `base` (the URL of the
   // movie that asked). False when no transfer started; the sink has then
   // had streamFailed.
@@ -34,8 +56,9 @@ class UrlFetcher {
   virtual std::string resolve(const std::string& url, const std::string& base) = 0;
 };
 
-// Until a fetcher is installed every transfer fails as a missing file does.
-class UrlFetcherStandIn : public UrlFetcher {
+// A player without a host fetches nothing: every transfer fails as a
+// missing file does.
+class NoUrlFetcher : public UrlFetcher {
  public:
   bool fetch(const std::string& url, const std::string& base, StreamSink& sink) override {
     sink.streamFailed();

@@ -85,8 +85,10 @@ const char* usageText() {
   return "usage: lumora [--headless] [--frames N] [--dump] [--quality LOW|MEDIUM|HIGH|BEST]\n"
          "              [--png DIR] [--png-frames LIST] [--size WxH] [--pixel-format F]\n"
          "              [--max-movie-mb N] [--max-bitmap-mb N] [--full-redraw]\n"
-         "              [--trace] [--script-timeout-ms N] [--input FILE] [--date ISO]\n"
-         "              [--audio-out FILE.wav] [MOVIE]\n"
+         "              [--trace] [--script-timeout-ms N] [--net-settle-ms N]
+"
+         "              [--input FILE] [--date ISO] [--audio-out FILE.wav] [MOVIE]
+"
          "       lumora --make-projector MOVIE -o OUT\n";
 }
 
@@ -114,6 +116,13 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
         return false;
       }
       line.scriptTimeoutMs = int32_t(number);
+    } else if (arg == "--net-settle-ms") {
+      if (!value(&text)) return false;
+      if (!parseCount(text, INT32_MAX, number)) {
+        error = "--net-settle-ms needs a count of milliseconds";
+        return false;
+      }
+      line.netSettleMs = int32_t(number);
     } else if (arg == "--dump") {
       line.dump = true;
     } else if (arg == "--full-redraw") {

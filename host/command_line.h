@@ -42,6 +42,9 @@ struct CommandLine {
   // Real milliseconds a script may run before the host is asked to stop
   // it; -1 keeps the movie's own limit.
   int32_t scriptTimeoutMs = -1;
+  // Headless runs wait at each tick up to this long for network transfers
+  // to end, so a run repeats (--net-settle-ms).
+  int32_t netSettleMs = 10000;
   // Scripted input events (--input), empty for none.
   std::string inputFile;
   // The wall-clock time a headless run starts at (--date, ISO 8601);

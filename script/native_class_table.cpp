@@ -5,6 +5,7 @@
 
 #include "script/array_natives.h"
 #include "script/boolean_natives.h"
+#include "script/data_load_natives.h"
 #include "script/date_natives.h"
 #include "script/button_natives.h"
 #include "script/clip_drawing_natives.h"
@@ -20,6 +21,7 @@
 #include "script/number_natives.h"
 #include "script/object_natives.h"
 #include "script/string_natives.h"
+#include "script/xml_natives.h"
 
 namespace lumora {
 namespace {
@@ -57,9 +59,9 @@ constexpr std::array kNativeClasses{
     NativeClassEntry{250, intervalNatives},   // setInterval, clearInterval
     NativeClassEntry{251, stringNatives},     // String
     NativeClassEntry{252, arrayNatives},      // Array
-    NativeClassEntry{253, nativesNotBuilt},   // XMLNode, XML, LoadVars
-    NativeClassEntry{300, nativesNotBuilt},   // XML tokens to objects
-    NativeClassEntry{301, nativesNotBuilt},   // load, send, sendAndLoad, decode
+    NativeClassEntry{253, xmlNatives},        // XMLNode, XML, LoadVars
+    NativeClassEntry{300, xmlTokensNative},   // XML tokens to objects
+    NativeClassEntry{301, dataLoadNatives},   // load, send, sendAndLoad, decode
     NativeClassEntry{400, nativesNotBuilt},   // XMLSocket
     NativeClassEntry{500, nativesNotBuilt},   // Sound
     NativeClassEntry{600, nativesNotBuilt},   // Selection

@@ -50,17 +50,13 @@ class LoaderBroadcast final : public LoadObserver {
   ScriptObject* loader_;
 };
 
-namespace {
-
-Movie* movieOf(MovieClip* caller, Player& player) {
+Movie* movieOfCaller(MovieClip* caller, Player& player) {
   InstanceClip* clip = dynamic_cast<InstanceClip*>(caller);
   Movie* movie = nullptr;
   if (clip && clip->instance().character) movie = clip->instance().character->movie;
   if (clip && clip->instance().timeline && clip->instance().timeline->movie) movie = clip->instance().timeline->movie;
   return player.loader().knows(movie) ? movie : &player.level0();
 }
-
-}  // namespace
 
 PlayerClipLoads::~PlayerClipLoads() {
   for (auto& weak : broadcasts_) {
@@ -69,7 +65,7 @@ PlayerClipLoads::~PlayerClipLoads() {
 }
 
 MovieClip* PlayerClipLoads::findClip(MovieClip* caller, const std::string& target) {
-  Movie* from = movieOf(caller, player_);
+  Movie* from = movieOfCaller(caller, player_);
   Instance* found = from->root ? player_.scripts().findTarget(*from->root, target) : nullptr;
   return found ? InstanceClip::of(found) : nullptr;
 }
@@ -77,7 +73,7 @@ MovieClip* PlayerClipLoads::findClip(MovieClip* caller, const std::string& targe
 bool PlayerClipLoads::namesSomething(MovieClip* caller, const std::string& target) {
   if (findClip(caller, target)) return true;
   int32_t level = 0;
-  return parseLevelTarget(target, movieOf(caller, player_)->version, true, &level) && level >= 0;
+  return parseLevelTarget(target, movieOfCaller(caller, player_)->version, true, &level) && level >= 0;
 }
 
 bool PlayerClipLoads::loadClip(ScriptRuntime& rt, MovieClip* caller, const std::string& url,
@@ -89,7 +85,7 @@ bool PlayerClipLoads::loadClip(ScriptRuntime& rt, MovieClip* caller, const std::
   LoadRequest request;
   request.url = url;
   request.target = target;
-  request.from = movieOf(caller, player_);
+  request.from = movieOfCaller(caller, player_);
   request.observer = std::move(broadcast);
   player_.loader().queueRequest(std::move(request));
   return true;
@@ -99,7 +95,7 @@ bool PlayerClipLoads::unloadClip(MovieClip* caller, const std::string& target) {
   if (!namesSomething(caller, target)) return false;
   LoadRequest request;
   request.target = target;
-  request.from = movieOf(caller, player_);
+  request.from = movieOfCaller(caller, player_);
   player_.loader().queueRequest(std::move(request));
   return true;
 }

@@ -10,9 +10,13 @@
 
 namespace lumora {
 
+class Movie;
 class Player;
 class LoaderBroadcast;
 struct Instance;
+
+// The movie whose code made a request: the caller clip's, else level 0.
+Movie* movieOfCaller(MovieClip* caller, Player& player);
 
 class PlayerClipLoads final : public ClipLoadService {
  public:

@@ -10,6 +10,8 @@
 #include "script/instance_clip.h"
 #include "script/script_object.h"
 #include "script/security_domain_stand_in.h"
+#include "script/external_text.h"
+#include "script/url_variables.h"
 
 namespace lumora {
 namespace {
@@ -30,7 +32,8 @@ PlayerScripts::PlayerScripts(Player& player)
       paths_(player),
       interp_(rt_, this),
       queueSource_(*this, player.displayList().queues()),
-      clipLoads_(player) {
+      clipLoads_(player),
+      dataLoads_(player) {
   unclaimedGlobal_ = makeEnvironmentCore(rt_);
   if (unclaimedGlobal_) unclaimedGlobal_->hold();
   rt_.setPaths(&paths_);
@@ -40,15 +43,19 @@ PlayerScripts::PlayerScripts(Player& player)
   rt_.setIntervalTimers(&player.intervalTimers());
   interp_.setQueues(&queueSource_);
   rt_.setClipLoads(&clipLoads_);
+  rt_.setDataLoads(&dataLoads_);
   player_.setScriptBinding(this);
+  player_.loader().setVariablesConsumer(this);
 }
 
 PlayerScripts::~PlayerScripts() {
   player_.setScriptBinding(nullptr);
+  player_.loader().setVariablesConsumer(nullptr);
   // Timers hold script values, which must go before the runtime's heap.
   player_.intervalTimers().clearAll();
   rt_.setIntervalTimers(nullptr);
   rt_.setClipLoads(nullptr);
+  rt_.setDataLoads(nullptr);
   rt_.setPaths(nullptr);
   if (classes_) classes_->unhold();
   classes_ = nullptr;
@@ -261,11 +268,32 @@ void PlayerScripts::getUrl(const UrlRequest& request) {
   load.method = request.flags & 0x3;
   if (request.flags & 0x80) load.kind = LoadKind::Variables;
   InstanceClip* clip = dynamic_cast<InstanceClip*>(request.clip);
+  // With a method the current target's variables travel with the request.
+  if (load.method && clip) load.postData = encodeVariables(rt_, clip->scriptObject());
   if (clip && clip->instance().character) load.from = clip->instance().character->movie;
   if (clip && clip->instance().timeline && clip->instance().timeline->movie) {
     load.from = clip->instance().timeline->movie;
   }
   player_.loader().queueRequest(std::move(load));
+}
+
+// The pairs are set in the clip's own security domain, with the rules of
+// the version of the movie that asked.
+void PlayerScripts::variablesLoaded(Instance& target, const std::vector<uint8_t>& text, int version) {
+  InstanceClip* clip = InstanceClip::of(&target);
+  ScriptObject* object = clip ? clip->scriptObject() : nullptr;
+  ScriptObject* global = clip ? globalFor(clip) : nullptr;
+  if (!object || !global) return;
+  ScriptObject* previousGlobal = rt_.global();
+  const CodeVersion previousCode = rt_.code();
+  rt_.setGlobal(global);
+  rt_.setCode(CodeVersion::of(version, true));
+  VariableDecodeRules rules;
+  rules.version = version;
+  rules.useCodepage = version >= 6 && systemUsesCodepage(rt_);
+  decodeVariablesInto(rt_, object, std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), rules);
+  if (previousGlobal) rt_.setGlobal(previousGlobal);
+  rt_.setCode(previousCode);
 }
 
 // Constraint corners come in pixels of the clip's parent.

@@ -14,12 +14,14 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/movie_loader.h"
 #include "core/script_binding.h"
 #include "script/action_interpreter.h"
 #include "script/bootstrap.h"
 #include "script/clip_paths.h"
 #include "script/garbage_collector.h"
 #include "script/player_clip_loads.h"
+#include "script/player_data_loads.h"
 #include "script/script_host.h"
 #include "script/script_runtime.h"
 
@@ -29,7 +31,7 @@ class Player;
 class InstanceClip;
 class LocalTextChannel;
 
-class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRoots {
+class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRoots, public VariablesConsumer {
  public:
   // Attaches itself to the player; detaches when destroyed.
   explicit PlayerScripts(Player& player);
@@ -93,6 +95,9 @@ class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRo
   bool localFileContext(MovieClip* clip) override;
   LocalTextChannel* textChannel() override { return textChannel_; }
 
+  // VariablesConsumer: loaded URL-encoded pairs become the clip's variables.
+  void variablesLoaded(Instance& target, const std::vector<uint8_t>& text, int version) override;
+
   // GcRoots: the objects of every clip on the display list.
   void markRoots(GcMarker& marker) override;
 
@@ -119,6 +124,7 @@ class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRo
   ActionInterpreter interp_;
   QueueSource queueSource_;
   PlayerClipLoads clipLoads_;
+  PlayerDataLoads dataLoads_;
   std::unordered_set<InstanceClip*> clips_;
   std::unordered_map<const InstanceObject*, InstanceClip*> clipsByObject_;
   ScriptObject* classes_ = nullptr;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "script/clip_load_service.h"
+#include "script/data_load_service.h"
 #include "script/code_version.h"
 #include "script/garbage_collector.h"
 #include "script/random_generator.h"
@@ -119,6 +120,8 @@ class ScriptRuntime {
   void setPaths(PathResolver* paths) { paths_ = paths ? paths : &standInPaths_; }
   ClipLoadService& clipLoads() { return *clipLoads_; }
   void setClipLoads(ClipLoadService* loads) { clipLoads_ = loads ? loads : &standInClipLoads_; }
+  DataLoadService& dataLoads() { return *dataLoads_; }
+  void setDataLoads(DataLoadService* loads) { dataLoads_ = loads ? loads : &noDataLoads_; }
 
   // The player around the scripts; natives reach it here. The interpreter
   // sets it; without one a host that answers nothing stands in.
@@ -171,6 +174,8 @@ class ScriptRuntime {
   PathResolver* paths_ = &standInPaths_;
   ClipLoadServiceStandIn standInClipLoads_;
   ClipLoadService* clipLoads_ = &standInClipLoads_;
+  NoDataLoads noDataLoads_;
+  DataLoadService* dataLoads_ = &noDataLoads_;
   ScriptHost* host_;
   std::vector<RefPtr<PropertyRecord>> changed_;
   MillisecondClock clock_;

@@ -18,6 +18,7 @@
 #include "script/player_scripts.h"
 #include "host/headless/input_script.h"
 #include "net/local_file_fetcher.h"
+#include "net/net_fetcher.h"
 #include "net/loopback_text_channel.h"
 #include "render/png_writer.h"
 #include "sound/null_audio_output.h"
@@ -49,6 +50,39 @@ bool readMovieFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
 }
 
 
+bool isNetworkLocation(const std::string& location) {
+  const URLRecord record = parseURL(location);
+  return record.kind == UrlKind::Http || record.kind == UrlKind::Ftp;
+}
+
+// The whole movie from a server, before anything plays.
+class CollectingSink final : public StreamSink {
+ public:
+  void streamData(const uint8_t* data, size_t count) override { bytes.insert(bytes.end(), data, data + count); }
+  void streamComplete() override { ended = complete = true; }
+  void streamFailed() override { ended = true; }
+  std::vector<uint8_t> bytes;
+  bool ended = false;
+  bool complete = false;
+};
+
+bool readMovieUrl(const std::string& url, std::vector<uint8_t>& bytes, std::string& reason) {
+  NetFetcher fetcher;
+  CollectingSink sink;
+  fetcher.fetch(url, std::string(), sink);
+  for (int waited = 0; !sink.ended && waited < 600; ++waited) {
+    fetcher.settle(100);
+    fetcher.deliver();
+  }
+  fetcher.forget(sink);
+  if (!sink.complete) {
+    reason = "movie not found: " + url;
+    return false;
+  }
+  bytes = std::move(sink.bytes);
+  return true;
+}
+
 std::string loadFailure(const Movie& movie) {
   if (movie.status == Movie::kStatusInvalid) return "not a QMV movie (invalid file header)";
   if (movie.status == Movie::kStatusOutOfMemory) return "movie too large (see --max-movie-mb)";
@@ -74,7 +108,9 @@ bool makeDirectory(const std::string& dir, std::string& reason) {
 
 int runHeadless(const CommandLine& line, std::FILE* out, std::string& reason) {
   std::vector<uint8_t> bytes;
-  if (!readMovieFile(line.movie, bytes, reason)) return kExitMovie;
+  const bool network = isNetworkLocation(line.movie);
+  if (network ? !readMovieUrl(line.movie, bytes, reason) : !readMovieFile(line.movie, bytes, reason))
+    return kExitMovie;
   int status = playMovieBytes(
       line, bytes.data(), bytes.size(),
       [out](const std::string& text) { std::fwrite(text.data(), 1, text.size(), out); }, reason,
@@ -134,12 +170,22 @@ int playMovieBytes(const CommandLine& line, const uint8_t* data, size_t size,
   if (!line.inputFile.empty() && !readInputScript(line.inputFile, events, reason)) return kExitUsage;
   InputScript input(std::move(events));
   if (!line.quality.empty()) player.quality().setByName(line.quality.c_str());
-  // Movies load further movies from beside the first one.
-  LocalFileFetcher fetcher;
+  // Movies load further movies, variables and text from beside the first
+  // one. A headless run waits for running transfers at each tick, so that
+  // the same run gives the same frames.
+  NetSettings netSettings;
+  netSettings.settleMs = line.netSettleMs;
+  NetFetcher fetcher(netSettings);
   player.loader().setFetcher(&fetcher);
+  struct FetcherRelease {
+    Player& player;
+    ~FetcherRelease() { player.loader().setFetcher(nullptr); }
+  } releaseFetcher{player};
   Movie& movie = player.level0();
   const std::string& location = line.movie.empty() ? line.moviePath : line.movie;
-  if (!location.empty()) {
+  if (isNetworkLocation(location)) {
+    movie.url = location;
+  } else if (!location.empty()) {
     std::error_code error;
     movie.url = LocalFileFetcher::fileUrl(std::filesystem::absolute(location, error).string());
   }

@@ -112,6 +112,17 @@ TEST_F(LoadingTest, VariablesReachTheirClipOrANewLevel) {
   EXPECT_EQ(r.out.find("box data", first + 1), std::string::npos);
 }
 
+// Variables into a clip, LoadVars and XML objects read files beside the
+// movie; a missing file ends the load as failed.
+TEST_F(LoadingTest, VariablesAndXmlArriveFromFiles) {
+  copyFixtures();
+  std::ofstream(dir / "vars.txt") << "a=1&b=two+words";
+  std::ofstream(dir / "doc.xml") << "<r>\n  <item/>\n</r>";
+  ProgramRun r = test::runLumora("--headless --trace --frames 3 " + (dir / "data.qmv").string(), dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "vars true two words\nxml true item 0\nmissing false\nbox a=1\n");
+}
+
 TEST_F(LoadingTest, AsfunctionUrlsCallAFunctionWithOneArgument) {
   ProgramRun r = test::runLumora("--headless --trace --frames 2 " + (loadingFixtures() / "asfunction.qmv").string(), dir);
   ASSERT_EQ(r.status, 0) << r.err;

@@ -1,0 +1,13 @@
+#pragma once
+// The network natives shared by XML and LoadVars (native class 301):
+//   0 load(url), 1 send(url, [window], [method]),
+//   2 sendAndLoad(url, target, [method]), 3 decode(text).
+namespace lumora {
+
+struct NativeCallRecord;
+
+constexpr int kDataLoadNativeClass = 301;
+
+void dataLoadNatives(NativeCallRecord& call);
+
+}  // namespace lumora
