@@ -327,6 +327,7 @@ void MovieLoader::processData(const LoadRequest& r, const std::string& base) {
   FetchRequest request = fetchRequest(r.url, base, r.method, r.postData);
   request.contentType = r.contentType;
   request.dataObject = r.kind == LoadKind::DataObject;
+  request.requesterVersion = knows(r.from) ? r.from->version : player_.level0().version;
   load->url = fetcher_->resolve(request.url, base);
   startLoad(std::move(load), std::move(request));
   player_.runActions();

@@ -33,6 +33,7 @@ struct FetchRequest {
   // each after CR LF.
   std::string contentType;
   bool dataObject = false;  // text for a script object: never from a cache
+  int requesterVersion = 7;  // of the movie at `base`
 };
 
 class UrlFetcher {

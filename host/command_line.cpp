@@ -85,10 +85,8 @@ const char* usageText() {
   return "usage: lumora [--headless] [--frames N] [--dump] [--quality LOW|MEDIUM|HIGH|BEST]\n"
          "              [--png DIR] [--png-frames LIST] [--size WxH] [--pixel-format F]\n"
          "              [--max-movie-mb N] [--max-bitmap-mb N] [--full-redraw]\n"
-         "              [--trace] [--script-timeout-ms N] [--net-settle-ms N]
-"
-         "              [--input FILE] [--date ISO] [--audio-out FILE.wav] [MOVIE]
-"
+         "              [--trace] [--script-timeout-ms N] [--net-settle-ms N]\n"
+         "              [--input FILE] [--date ISO] [--audio-out FILE.wav] [MOVIE]\n"
          "       lumora --make-projector MOVIE -o OUT\n";
 }
 

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "core/ascii_text.h"
+#include "net/security_manager.h"
 
 namespace lumora {
 
@@ -28,6 +29,8 @@ struct NetFetcher::Stream {
   bool done = false;           // main thread: complete or failed delivered
   int status = 0;              // main thread
   std::thread worker;
+  bool waitingForPermission = false;  // main thread
+  std::string absolute;                // the resolved URL, while waiting
   // Guarded by the fetcher's lock.
   bool finished = true;
   std::vector<Notice> notices;
@@ -235,6 +238,7 @@ NetFetcher::NetFetcher(NetSettings settings) : settings_(settings) {
 }
 
 NetFetcher::~NetFetcher() {
+  if (security_) security_->setPolicyLoader(nullptr);
   std::vector<std::shared_ptr<Stream>> all;
   {
     std::lock_guard<std::mutex> hold(lock_);
@@ -259,8 +263,82 @@ bool NetFetcher::fetch(const std::string& url, const std::string& base, StreamSi
   return fetch(request, sink);
 }
 
+// A policy file on its way to the security manager.
+class NetFetcher::PolicySink final : public StreamSink {
+ public:
+  PolicySink(SecurityManager& manager, std::string root) : manager_(manager), root_(std::move(root)) {}
+  void streamData(const uint8_t* bytes, size_t count) override {
+    if (text_.size() < kMaxPolicyBytes) text_.append(reinterpret_cast<const char*>(bytes), count);
+  }
+  void streamComplete() override { end(true); }
+  void streamFailed() override { end(false); }
+  bool ended = false;
+
+ private:
+  static constexpr size_t kMaxPolicyBytes = size_t(1) << 20;
+  void end(bool success) {
+    if (ended) return;
+    ended = true;
+    manager_.policyArrived(root_, success, text_);
+  }
+  SecurityManager& manager_;
+  std::string root_;
+  std::string text_;
+};
+
+void NetFetcher::setSecurityManager(SecurityManager* manager) {
+  security_ = manager;
+  if (manager) manager->setPolicyLoader([this](const std::string& root, const std::string& url) { loadPolicy(root, url); });
+}
+
+void NetFetcher::loadPolicy(const std::string& root, const std::string& url) {
+  if (!security_) return;
+  policySinks_.push_back(std::make_unique<PolicySink>(*security_, root));
+  FetchRequest request;
+  request.url = url;
+  startTransfer(request, url, *policySinks_.back());
+}
+
 bool NetFetcher::fetch(const FetchRequest& request, StreamSink& sink) {
   const std::string absolute = resolve(request.url, request.base);
+  if (!security_ || !request.dataObject || request.base.empty()) return startTransfer(request, absolute, sink);
+  // Text for a script object waits for the sandbox's answer.
+  auto stream = std::make_shared<Stream>();
+  uint32_t id;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    id = stream->id = nextId_++;
+    stream->sink = &sink;
+    stream->request = request;
+    stream->absolute = absolute;
+    stream->waitingForPermission = true;
+    streams_.push_back(stream);
+  }
+  security_->checkPermission(request.base, request.requesterVersion, absolute,
+                             [this, id](bool allowed) { permissionAnswered(id, allowed); });
+  return true;
+}
+
+void NetFetcher::permissionAnswered(uint32_t id, bool allowed) {
+  std::shared_ptr<Stream> waiting;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    for (auto it = streams_.begin(); it != streams_.end(); ++it) {
+      if ((*it)->id != id || !(*it)->waitingForPermission) continue;
+      waiting = *it;
+      streams_.erase(it);
+      break;
+    }
+  }
+  if (!waiting || !waiting->sink) return;
+  if (allowed) {
+    startTransfer(waiting->request, waiting->absolute, *waiting->sink);
+  } else {
+    waiting->sink->streamFailed();
+  }
+}
+
+bool NetFetcher::startTransfer(const FetchRequest& request, const std::string& absolute, StreamSink& sink) {
   URLRecord record = parseURL(absolute);
   const bool hasScheme = absolute.find("://") != std::string::npos;
   if (record.isLocal() || !hasScheme) {
@@ -316,12 +394,14 @@ void NetFetcher::forget(StreamSink& sink) {
   std::lock_guard<std::mutex> hold(lock_);
   for (auto& s : streams_) {
     if (s->sink != &sink) continue;
+    // A load still waiting for the sandbox simply never starts.
     s->sink = nullptr;
     s->cancelled = true;
   }
 }
 
 void NetFetcher::deliver() {
+  if (security_) security_->sendPolicyRequests();
   if (settings_.settleMs > 0) settle(settings_.settleMs);
   struct Pending {
     std::shared_ptr<Stream> stream;
@@ -337,6 +417,11 @@ void NetFetcher::deliver() {
   }
   for (Pending& p : pending) dispatch(*p.stream, p.notice.kind, p.notice.bytes, p.notice.value);
   reapFinished();
+  std::erase_if(policySinks_, [this](const std::unique_ptr<PolicySink>& s) {
+    if (!s->ended) return false;
+    forget(*s);
+    return true;
+  });
 }
 
 // The handlers in the order the worker produced them; a stream that has
@@ -363,8 +448,9 @@ void NetFetcher::dispatch(Stream& stream, StreamNotice kind, std::vector<uint8_t
     case StreamNotice::FinalUrl: {
       const std::string finalUrl =
           withRequestedQuery(stream.record.text, std::string(bytes.begin(), bytes.end()));
-      if (stream.request.dataObject && redirectCheck_ && finalUrl != stream.record.text &&
-          !redirectCheck_->allowRedirect(stream.record.text, finalUrl)) {
+      // A redirected data load is checked again, for where it ended.
+      if (stream.request.dataObject && security_ && finalUrl != stream.record.text && !stream.request.base.empty() &&
+          !security_->allowedNow(stream.request.base, stream.request.requesterVersion, finalUrl)) {
         end(false);
         return;
       }
@@ -396,7 +482,7 @@ void NetFetcher::reapFinished() {
   {
     std::lock_guard<std::mutex> hold(lock_);
     std::erase_if(streams_, [&](const std::shared_ptr<Stream>& s) {
-      if (!s->finished || !s->notices.empty()) return false;
+      if (!s->finished || !s->notices.empty() || s->waitingForPermission) return false;
       gone.push_back(s);
       return true;
     });

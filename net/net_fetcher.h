@@ -28,12 +28,7 @@ extern const char kVersionHeader[];
 // What a worker reports, in the order it happens.
 enum class StreamNotice : uint8_t { Status, Started, FinalUrl, Length, Data, Complete, Failed };
 
-// The permission check of a transfer that was redirected: false fails it.
-class RedirectCheck {
- public:
-  virtual ~RedirectCheck() = default;
-  virtual bool allowRedirect(const std::string& requested, const std::string& finalUrl) = 0;
-};
+class SecurityManager;
 
 class NetFetcher final : public UrlFetcher {
  public:
@@ -51,8 +46,9 @@ class NetFetcher final : public UrlFetcher {
   NetSettings& settings() { return settings_; }
   // Refuses local files (the administrator's LocalFileReadDisable).
   void setLocalFilesRefused(bool refused) { localFilesRefused_ = refused; }
-  // Asked when a data-object transfer ends somewhere else than requested.
-  void setRedirectCheck(RedirectCheck* check) { redirectCheck_ = check; }
+  // Data-object loads ask it first (loading the policy files it wants),
+  // and again when they are redirected.
+  void setSecurityManager(SecurityManager* manager);
   // Transfers whose worker still runs.
   size_t running() const;
   // Waits up to `ms` for every worker to end.
@@ -61,6 +57,9 @@ class NetFetcher final : public UrlFetcher {
   struct Stream;
 
  private:
+  bool startTransfer(const FetchRequest& request, const std::string& absolute, StreamSink& sink);
+  void permissionAnswered(uint32_t id, bool allowed);
+  void loadPolicy(const std::string& root, const std::string& url);
   void startWorker(Stream& stream);
   void dispatch(Stream& stream, StreamNotice kind, std::vector<uint8_t>& bytes, int64_t value);
   void reapFinished();
@@ -68,7 +67,9 @@ class NetFetcher final : public UrlFetcher {
   NetSettings settings_;
   LocalFileFetcher files_;
   bool localFilesRefused_ = false;
-  RedirectCheck* redirectCheck_ = nullptr;
+  SecurityManager* security_ = nullptr;
+  class PolicySink;
+  std::vector<std::unique_ptr<PolicySink>> policySinks_;
   uint32_t nextId_ = 1;
   mutable std::mutex lock_;
   std::condition_variable ended_;

@@ -20,6 +20,7 @@
 #include "script/native_registration.h"
 #include "script/number_natives.h"
 #include "script/object_natives.h"
+#include "script/security_natives.h"
 #include "script/string_natives.h"
 #include "script/xml_natives.h"
 
@@ -42,7 +43,7 @@ constexpr std::array kNativeClasses{
     NativeClassEntry{5, nativesNotBuilt},     // Mouse
     NativeClassEntry{9, updateAfterEventNative}, // updateAfterEvent
     NativeClassEntry{11, nativesNotBuilt},    // System.capabilities
-    NativeClassEntry{12, nativesNotBuilt},    // System.security
+    NativeClassEntry{12, securityNatives},    // System.security
     NativeClassEntry{100, globalFunctions},   // global functions
     NativeClassEntry{101, objectNatives},     // Object, Function, AsBroadcaster
     NativeClassEntry{102, caseNatives},       // ASCII case conversion

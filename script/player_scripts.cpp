@@ -9,7 +9,7 @@
 #include "script/clip_classes.h"
 #include "script/instance_clip.h"
 #include "script/script_object.h"
-#include "script/security_domain_stand_in.h"
+#include "script/security_domain.h"
 #include "script/external_text.h"
 #include "script/url_variables.h"
 
@@ -218,8 +218,18 @@ std::string PlayerScripts::movieUrlOf(MovieClip* clip) {
   return std::string();
 }
 
+int PlayerScripts::movieVersionOf(MovieClip* clip) {
+  auto* instanceClip = dynamic_cast<InstanceClip*>(clip);
+  if (!instanceClip) return 7;
+  const Instance& instance = instanceClip->instance();
+  if (instance.timeline && instance.timeline->movie) return instance.timeline->movie->version;
+  if (instance.character && instance.character->movie) return instance.character->movie->version;
+  return 7;
+}
+
 ScriptObject* PlayerScripts::globalFor(MovieClip* owner) {
-  const std::string domain = securityDomainStandIn(movieUrlOf(owner ? owner : rootClip()));
+  MovieClip* clip = owner ? owner : rootClip();
+  const std::string domain = environmentKey(movieUrlOf(clip), movieVersionOf(clip));
   auto it = environments_.find(domain);
   if (it != environments_.end()) return it->second;
   ScriptObject* global = std::exchange(unclaimedGlobal_, nullptr);
@@ -235,7 +245,16 @@ ScriptObject* PlayerScripts::globalFor(MovieClip* owner) {
 }
 
 bool PlayerScripts::localFileContext(MovieClip* clip) {
-  return localFileContextStandIn(movieUrlOf(clip ? clip : rootClip()));
+  const std::string url = movieUrlOf(clip ? clip : rootClip());
+  return !url.empty() && isLocalFileUrl(url);
+}
+
+void PlayerScripts::allowDomain(MovieClip* caller, const std::vector<std::string>& domains, bool insecureCall) {
+  if (!sandbox_) return;
+  MovieClip* clip = caller ? caller : rootClip();
+  const std::string url = movieUrlOf(clip);
+  if (url.empty()) return;
+  sandbox_->allowDomain(url, movieVersionOf(clip), domains, insecureCall);
 }
 
 // The loader and the drag live in the player; scripts only ask for them.

@@ -22,6 +22,7 @@
 #include "script/garbage_collector.h"
 #include "script/player_clip_loads.h"
 #include "script/player_data_loads.h"
+#include "script/sandbox_service.h"
 #include "script/script_host.h"
 #include "script/script_runtime.h"
 
@@ -65,6 +66,8 @@ class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRo
   void setBootstrapStream(std::span<const uint8_t> stream) { bootstrapStream_ = stream; }
   // The player's text channel to local programs (null: none).
   void setTextChannel(LocalTextChannel* channel) { textChannel_ = channel; }
+  // The sandbox that allowDomain opens (null: the calls do nothing).
+  void setSandbox(SandboxService* sandbox) { sandbox_ = sandbox; }
   // Whether a script asked for a redraw after the current event; taking it
   // clears it.
   bool takeUpdateRequest() { return std::exchange(updateRequested_, false); }
@@ -94,6 +97,7 @@ class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRo
   ScriptObject* globalFor(MovieClip* owner) override;
   bool localFileContext(MovieClip* clip) override;
   LocalTextChannel* textChannel() override { return textChannel_; }
+  void allowDomain(MovieClip* caller, const std::vector<std::string>& domains, bool insecureCall) override;
 
   // VariablesConsumer: loaded URL-encoded pairs become the clip's variables.
   void variablesLoaded(Instance& target, const std::vector<uint8_t>& text, int version) override;
@@ -117,6 +121,7 @@ class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRo
 
   // The URL of the movie a clip plays in; "" when unknown.
   std::string movieUrlOf(MovieClip* clip);
+  int movieVersionOf(MovieClip* clip);
 
   Player& player_;
   ScriptRuntime rt_;
@@ -139,6 +144,7 @@ class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRo
   // (so what is put into runtime().global() before any script runs stays).
   ScriptObject* unclaimedGlobal_ = nullptr;
   LocalTextChannel* textChannel_ = nullptr;
+  SandboxService* sandbox_ = nullptr;
   bool updateRequested_ = false;
 };
 

@@ -6,6 +6,7 @@
 // the interpreter runs on its own in tests and fuzzing.
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -50,6 +51,9 @@ class ScriptHost {
     return false;
   }
 
+  // System.security.allowDomain (insecureCall: allowInsecureDomain) for
+  // the movie of the calling clip.
+  virtual void allowDomain(MovieClip* caller, const std::vector<std::string>& domains, bool insecureCall) {}
   virtual void getUrl(const UrlRequest& request) {}
   virtual void startDrag(const DragRequest& request) {}
   virtual void endDrag() {}

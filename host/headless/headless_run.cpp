@@ -18,7 +18,9 @@
 #include "script/player_scripts.h"
 #include "host/headless/input_script.h"
 #include "net/local_file_fetcher.h"
+#include "net/administrator_file.h"
 #include "net/net_fetcher.h"
+#include "net/security_manager.h"
 #include "net/loopback_text_channel.h"
 #include "render/png_writer.h"
 #include "sound/null_audio_output.h"
@@ -175,7 +177,11 @@ int playMovieBytes(const CommandLine& line, const uint8_t* data, size_t size,
   // the same run gives the same frames.
   NetSettings netSettings;
   netSettings.settleMs = line.netSettleMs;
+  SecurityManager security(readAdministratorFile());
   NetFetcher fetcher(netSettings);
+  fetcher.setSecurityManager(&security);
+  fetcher.setLocalFilesRefused(security.administrator().localFileReadDisable);
+  scripts.setSandbox(&security);
   player.loader().setFetcher(&fetcher);
   struct FetcherRelease {
     Player& player;

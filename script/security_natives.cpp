@@ -1,0 +1,21 @@
+#include "script/security_natives.h"
+
+#include <string>
+#include <vector>
+
+#include "script/conversions.h"
+#include "script/function_object.h"
+#include "script/script_host.h"
+#include "script/script_runtime.h"
+
+namespace lumora {
+
+void securityNatives(NativeCallRecord& call) {
+  call.result.clear();
+  if ((call.method != 0 && call.method != 1) || call.args.empty()) return;
+  std::vector<std::string> domains;
+  for (const ScriptValue& arg : call.args) domains.push_back(toText(call.rt, arg));
+  call.rt.host().allowDomain(call.target, domains, call.method == 1);
+}
+
+}  // namespace lumora
