@@ -64,8 +64,10 @@ std::vector<ScriptObject*> scopeObjects(ScriptRuntime& rt, const NameScope& scop
   for (size_t k = n; k-- > 0;) {
     // The entry just inside the outermost (normally the timeline clip) is
     // the current target, so A_SET_TARGET moves where names are found.
-    if (n >= 3 && k == 1 && !rt.registering) {
-      if (target) objects.push_back(target);
+    // Calls made by the player with no target (interval callbacks) keep the
+    // clip of the chain.
+    if (n >= 3 && k == 1 && !rt.registering && target) {
+      objects.push_back(target);
       continue;
     }
     if (ScriptObject* o = chain.resolve(rt, k)) objects.push_back(o);

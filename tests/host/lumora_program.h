@@ -26,9 +26,11 @@ inline std::string slurp(const std::filesystem::path& path) {
 }
 
 // `args` go through the shell; stdout and stderr are kept in files in `dir`.
-inline ProgramRun runLumora(const std::string& args, const std::filesystem::path& dir) {
+// `environment` (NAME=value words) is set for the program alone.
+inline ProgramRun runLumora(const std::string& args, const std::filesystem::path& dir,
+                            const std::string& environment = "") {
   std::filesystem::path out = dir / "out.txt", err = dir / "err.txt";
-  std::string command = std::string(LUMORA_BINARY_DIR) + "/lumora " + args + " >" + out.string() +
+  std::string command = environment + std::string(LUMORA_BINARY_DIR) + "/lumora " + args + " >" + out.string() +
                         " 2>" + err.string();
   int raw = std::system(command.c_str());
   ProgramRun r;

@@ -18,6 +18,7 @@ struct TraceCase {
   const char* options;
   const char* out;
   const char* errContains;  // "" for an empty stderr
+  const char* timeZone = nullptr;  // TZ for the run; the test's own when null
 };
 
 void PrintTo(const TraceCase& c, std::ostream* os) { *os << c.name; }
@@ -29,7 +30,9 @@ TEST_P(ScriptTrace, PrintsWhatTheScriptsTrace) {
   fs::path dir = fs::temp_directory_path() / ("lumora-trace-" + std::to_string(::getpid()) + "-" + c.name);
   fs::create_directories(dir);
   std::string movie = std::string(LUMORA_BINARY_DIR) + "/fixtures/script/" + c.movie + ".qmv";
-  test::ProgramRun r = test::runLumora(std::string("--headless ") + c.options + " " + movie, dir);
+  std::string zone = "";
+  if (c.timeZone) zone = std::string("TZ=") + c.timeZone + " ";
+  test::ProgramRun r = test::runLumora(std::string("--headless ") + c.options + " " + movie, dir, zone);
   fs::remove_all(dir);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, c.out);
@@ -69,6 +72,20 @@ const TraceCase kCases[] = {
      "NaN\n3\nc\n2\n1\n16706\n4\ncaf%C3%A9\n1\n\nfalse\ntrue\ntrue\n", ""},
     {"core_builtins_version_7", "core_builtins_v7", "--trace --frames 1",
      "NaN\nundefined\ntrue\nundefined\nundefined\n4\n3.5\nfalse\n2\n", ""},
+    // Each case of the movie traces its result and then the array.
+    {"array_sort_flags", "array_sort", "--trace --frames 1",
+     "1,2,3\n1,2,3\n1,10,9\n1,10,9\n1,9,10\n1,9,10\n10,9,1\n10,9,1\n1,2\n1,2\n0\n1,1\n1,0\nb,a\n"
+     "C,a,b\nC,a,b\na,b,C\na,b,C\n2,0,1\nb,a,C\n3,2,1\na\nb\nundefined\nz\ny\nx\nz\nx\ny\np\nq\nr\n",
+     ""},
+    {"date_arithmetic_and_zone", "date_arith", "--trace --frames 1 --date 2021-03-28T01:30:00Z",
+     "1\n29\n1\n29\n951782400000\n-60\n-120\n3\n30\n0\n", "", "CET-1CEST,M3.5.0,M10.5.0/3"},
+    // 10 frames a second: the 250 ms timer is due at the checks after 300,
+    // 600 and 900 ms (each period counts from the end of the last call),
+    // and clears itself on its third call; the 400 ms one after 400 and 800.
+    {"intervals_fire_in_their_frames", "intervals", "--trace --frames 12",
+     "frame 1\nframe 2\nframe 3\nframe 4\ntick 1\nframe 5\nping\nframe 6\nframe 7\ntick 2\nframe 8\n"
+     "frame 9\nping\nframe 10\ntick 3\n",
+     ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Movies, ScriptTrace, ::testing::ValuesIn(kCases),
