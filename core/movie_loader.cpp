@@ -109,6 +109,11 @@ class MovieLoader::Load : public StreamSink {
     return into == Into::Clip ? target : nullptr;
   }
   bool finishedWith() const { return cancelled || (ended && initDone); }
+  // Bytes present in the movie; before there is one, the bytes collected.
+  int64_t bytesLoaded() const {
+    if (movie && movie->bytesPresent > 0) return movie->bytesPresent;
+    return int64_t(collected.size());
+  }
 
   Into into;
   Movie* movie = nullptr;      // the receiving movie once there is one
@@ -162,11 +167,6 @@ class MovieLoader::Load : public StreamSink {
     target = nullptr;
     if (movie) movie->url = url;
     return movie;
-  }
-  // Bytes present in the movie; before there is one, the bytes collected.
-  int64_t bytesLoaded() const {
-    if (movie && movie->bytesPresent > 0) return movie->bytesPresent;
-    return int64_t(collected.size());
   }
 
   void finish(bool success) {
@@ -440,6 +440,16 @@ Movie* MovieLoader::loadIntoClip(Instance& clip, const std::string& url, const s
   load->url = fetcher_->resolve(url, base);
   load->observer = std::move(observer);
   return startLoad(std::move(load), fetchRequest(url, base, postData.empty() ? 0 : 2, postData)).movie;
+}
+
+bool MovieLoader::clipLoadProgress(const Instance& placeholder, int64_t& loaded, int64_t& total) const {
+  for (const auto& load : loads_) {
+    if (load->into != Load::Into::Clip || load->target != &placeholder || load->ended || load->cancelled) continue;
+    loaded = load->bytesLoaded();
+    total = load->total;
+    return true;
+  }
+  return false;
 }
 
 // The placeholder: an empty sprite with the old character's bounds, taking

@@ -111,6 +111,10 @@ class MovieLoader {
   // The instance is going away: loads into it lose their target.
   void forget(const Instance& instance);
 
+  // The counts of a movie load into a clip that has not ended, found by the
+  // placeholder standing in the clip; false when no such load exists.
+  bool clipLoadProgress(const Instance& placeholder, int64_t& loaded, int64_t& total) const;
+
   // Whether `movie` is one of the player's movies (a level or owned here).
   bool knows(const Movie* movie) const;
   size_t activeLoads() const { return loads_.size(); }

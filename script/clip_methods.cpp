@@ -198,6 +198,8 @@ void getBounds(NativeCallRecord& call, InstanceClip& self) {
 // A movie's root counts the movie's bytes; other clips their sprite's.
 int32_t bytesOf(InstanceClip& self, bool loaded) {
   const Instance& me = self.instance();
+  int64_t present = 0, total = 0;
+  if (self.player().loader().clipLoadProgress(me, present, total)) return int32_t(loaded ? present : total);
   const CharacterKind kind = me.character ? me.character->kind : CharacterKind::Sprite;
   if (kind == CharacterKind::LevelRoot || kind == CharacterKind::LoadedMovie) {
     Movie* movie = movieOf(me);

@@ -85,14 +85,15 @@ void doWaitForFrameDynamic(OpcodeStep& step) {
 
 // Paths resolve from the list's default target, never from an earlier
 // explicit one; an empty path switches the explicit target off.
-void setTarget(OpcodeStep& step, std::string_view path) {
+void setTarget(OpcodeStep& step, std::string_view path, bool dynamic) {
   ActionContext& cx = step.cx;
   if (path.empty()) {
     cx.explicitTargetSet = false;
     cx.explicitTarget = RefPtr<ClipHandle>();
     return;
   }
-  MovieClip* clip = step.interp.host().resolveTarget(cx.defaultClip(), path);
+  ScriptHost& host = step.interp.host();
+  MovieClip* clip = dynamic ? host.resolveTargetDynamic(cx.defaultClip(), path) : host.resolveTarget(cx.defaultClip(), path);
   cx.explicitTarget = clip ? RefPtr<ClipHandle>(clip->handle()) : RefPtr<ClipHandle>();
   cx.explicitTargetSet = true;
 }
@@ -100,10 +101,10 @@ void setTarget(OpcodeStep& step, std::string_view path) {
 void doSetTarget(OpcodeStep& step) {
   PayloadCursor in = step.payload();
   std::string_view path = in.string();
-  setTarget(step, path);
+  setTarget(step, path, false);
 }
 
-void doSetTargetDynamic(OpcodeStep& step) { setTarget(step, toText(step.rt, step.pop())); }
+void doSetTargetDynamic(OpcodeStep& step) { setTarget(step, toText(step.rt, step.pop()), true); }
 
 void doGetProperty(OpcodeStep& step) {
   const int index = toInteger(step.rt, step.pop());

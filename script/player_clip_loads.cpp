@@ -107,6 +107,12 @@ void PlayerClipLoads::bytesOf(MovieClip* clip, double& loaded, double& total) {
   InstanceClip* instanceClip = dynamic_cast<InstanceClip*>(clip);
   if (!instanceClip) return;
   Instance& instance = instanceClip->instance();
+  int64_t present = 0, all = 0;
+  if (instanceClip->player().loader().clipLoadProgress(instance, present, all)) {
+    loaded = double(present);
+    total = double(all);
+    return;
+  }
   Movie* movie = instance.timeline ? instance.timeline->movie : nullptr;
   if (!movie && instance.character) movie = instance.character->movie;
   if (!movie) return;

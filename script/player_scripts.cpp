@@ -175,10 +175,20 @@ MovieClip* PlayerScripts::rootClip() {
 }
 
 MovieClip* PlayerScripts::resolveTarget(MovieClip* base, std::string_view path) {
+  return resolveFrom(base, path, PathWalkOptions{});
+}
+
+MovieClip* PlayerScripts::resolveTargetDynamic(MovieClip* base, std::string_view path) {
+  PathWalkOptions options;
+  options.ignoreLockroot = true;
+  return resolveFrom(base, path, options);
+}
+
+MovieClip* PlayerScripts::resolveFrom(MovieClip* base, std::string_view path, const PathWalkOptions& options) {
   InstanceClip* start = InstanceClip::of(base);
   if (!start) start = InstanceClip::of(rootClip());
   if (!start) return nullptr;
-  ScriptObject* found = paths_.walk(rt_, start->scriptObject(), path);
+  ScriptObject* found = paths_.walk(rt_, start->scriptObject(), path, options);
   return found ? found->ownerClip() : nullptr;
 }
 

@@ -86,6 +86,7 @@ class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRo
   bool confirmAbortScript() override;
   MovieClip* rootClip() override;
   MovieClip* resolveTarget(MovieClip* base, std::string_view path) override;
+  MovieClip* resolveTargetDynamic(MovieClip* base, std::string_view path) override;
   bool frameActions(MovieClip* base, std::string_view frame, MovieClip*& clip,
                     std::vector<std::span<const uint8_t>>& lists) override;
   void afterRun(bool reentrant) override;
@@ -106,6 +107,8 @@ class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRo
   void markRoots(GcMarker& marker) override;
 
  private:
+  MovieClip* resolveFrom(MovieClip* base, std::string_view path, const PathWalkOptions& options);
+
   // The player's queues as the interpreter takes lists from them.
   class QueueSource final : public ListSource {
    public:

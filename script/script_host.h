@@ -43,6 +43,9 @@ class ScriptHost {
   virtual MovieClip* rootClip() { return nullptr; }
   // A target path ("/a/b", "_root.a", "../b", "_level1") relative to `base`.
   virtual MovieClip* resolveTarget(MovieClip* base, std::string_view path) { return nullptr; }
+  // The same for A_SET_TARGET_DYNAMIC, whose "/" and _root pass over a
+  // locked root to the level root.
+  virtual MovieClip* resolveTargetDynamic(MovieClip* base, std::string_view path) { return resolveTarget(base, path); }
   // The T_DO_ACTION lists of a frame of a clip named by a frame reference
   // ("path:frame", a label or a number) relative to `base`; false when it
   // names nothing.

@@ -197,5 +197,31 @@ TEST(MovieLoaderTest, VariablesGoToTheirConsumerWhole) {
   rig.player.loader().setVariablesConsumer(nullptr);
 }
 
+// Until the first bytes replace it, the placeholder in the clip's place
+// reports the transfer's counts; the load's end leaves nothing to report.
+TEST(MovieLoaderTest, APlaceholderReportsItsTransfersCounts) {
+  Place2 clip;
+  clip.id = 2;
+  clip.name = "c";
+  testing::PlayerRig rig(movie(MovieLayout{}, cat(spriteTag(2, 1, cat(showFrame(), endTag())), place2(clip),
+                                                  showFrame(), endTag())));
+  DeferredFetcher fetcher;
+  rig.player.loader().setFetcher(&fetcher);
+  ASSERT_NE(rig.at(1), nullptr);
+  rig.player.loader().loadIntoClip(*rig.at(1), "c.qmv", "");
+  Instance* placeholder = rig.at(1);
+  ASSERT_NE(placeholder, nullptr);
+  int64_t loaded = 1, total = 1;
+  ASSERT_TRUE(rig.player.loader().clipLoadProgress(*placeholder, loaded, total));
+  EXPECT_EQ(loaded, 0);
+  EXPECT_EQ(total, -1);
+  fetcher.sink->streamStarted();
+  fetcher.sink->streamLength(1234);
+  ASSERT_TRUE(rig.player.loader().clipLoadProgress(*placeholder, loaded, total));
+  EXPECT_EQ(total, 1234);
+  fetcher.sink->streamFailed();
+  EXPECT_FALSE(rig.player.loader().clipLoadProgress(*placeholder, loaded, total));
+}
+
 }  // namespace
 }  // namespace lumora

@@ -193,6 +193,7 @@ TEST(ClipNatives, GotoTakesFrameReferencesAndMaskLinks) {
   rig.call(900, 301, clipValue(a), {ScriptValue::boolean(true)});
   EXPECT_EQ(rig.scripts.resolveTarget(rig.clip("a/b"), "_root"), a);
   EXPECT_EQ(rig.scripts.resolveTarget(rig.clip("a/b"), "/c"), nullptr);
+  EXPECT_EQ(rig.scripts.resolveTargetDynamic(rig.clip("a/b"), "/c"), rig.clip("c"));
 }
 
 // The construct event and the init object come before the constructor's
