@@ -1,0 +1,132 @@
+// Every native method the bootstrap registers sits where scripts look for it
+// and carries its class and method number, so ASnative(class, n) and the
+// named method reach the same native code.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "resources/bootstrap_movie.h"
+#include "script/action_interpreter.h"
+#include "script/atom.h"
+#include "script/bootstrap.h"
+#include "script/function_object.h"
+#include "script/script_object.h"
+#include "tests/script/interpreter_harness.h"
+
+namespace lumora {
+namespace {
+
+struct NativeList {
+  int classNumber;
+  int first;
+  const char* target;  // a dot path from _global
+  const char* names;   // in method order, separated by blanks
+};
+
+const NativeList kLists[] = {
+    {101, 0, "Object.prototype", "watch unwatch addProperty valueOf toString hasOwnProperty isPrototypeOf isPropertyEnumerable"},
+    {101, 10, "Function.prototype", "call apply"},
+    {106, 0, "Number.prototype", "valueOf toString"},
+    {107, 0, "Boolean.prototype", "valueOf toString"},
+    {103, 0, "Date.prototype",
+     "getFullYear getYear getMonth getDate getDay getHours getMinutes getSeconds getMilliseconds setFullYear "
+     "setMonth setDate setHours setMinutes setSeconds setMilliseconds getTime setTime getTimezoneOffset toString "
+     "setYear"},
+    {103, 128, "Date.prototype",
+     "getUTCFullYear getUTCYear getUTCMonth getUTCDate getUTCDay getUTCHours getUTCMinutes getUTCSeconds "
+     "getUTCMilliseconds setUTCFullYear setUTCMonth setUTCDate setUTCHours setUTCMinutes setUTCSeconds "
+     "setUTCMilliseconds"},
+    {251, 1, "String.prototype",
+     "valueOf toString toUpperCase toLowerCase charAt charCodeAt concat indexOf lastIndexOf slice substring split "
+     "substr"},
+    {252, 1, "Array.prototype", "push pop concat shift unshift slice join splice toString sort reverse sortOn"},
+    {200, 0, "Math", "abs min max sin cos atan2 tan exp log sqrt round random floor ceil atan asin acos pow"},
+    {500, 0, "Sound.prototype",
+     "getPan getTransform getVolume setPan setTransform setVolume stop attachSound start getDuration setDuration "
+     "getPosition setPosition loadSound getBytesLoaded getBytesTotal"},
+    {900, 0, "MovieClip.prototype",
+     "attachMovie swapDepths localToGlobal globalToLocal hitTest getBounds getBytesTotal getBytesLoaded "
+     "attachAudio attachVideo getDepth setMask play stop nextFrame prevFrame gotoAndPlay gotoAndStop "
+     "duplicateMovieClip removeMovieClip startDrag stopDrag getNextHighestDepth getInstanceAtDepth getQMVVersion"},
+    {901, 0, "MovieClip.prototype",
+     "createEmptyMovieClip beginFill beginGradientFill moveTo lineTo curveTo lineStyle endFill clear"},
+    {253, 1, "XMLNode.prototype",
+     "cloneNode removeNode insertBefore appendChild hasChildNodes toString getNamespaceForPrefix "
+     "getPrefixForNamespace"},
+    {253, 10, "XML.prototype", "createElement createTextNode parseXML"},
+    {301, 0, "LoadVars.prototype", "load send sendAndLoad decode"},
+    {400, 0, "XMLSocket.prototype", "connect send close"},
+    {600, 0, "Selection", "getBeginIndex getEndIndex getCaretIndex getFocus setFocus setSelection"},
+    {700, 0, "Color.prototype", "setRGB setTransform getRGB getTransform"},
+    {5, 0, "Mouse", "show hide"},
+    {800, 0, "Key", "getAscii getCode isDown isToggled"},
+    {104, 100, "TextField.prototype",
+     "replaceSel getTextFormat setTextFormat removeTextField getNewTextFormat setNewTextFormat getDepth replaceText"},
+    {113, 100, "TextField.StyleSheet.prototype", "update parseCSSInternal parseCSSFontFamily parseColor"},
+    {667, 1, "Video.prototype", "attachVideo clear"},
+    {1999, 0, "Accessibility", "isActive sendEvent updateProperties"},
+    {2100, 0, "NetConnection.prototype", "connect close call addHeader"},
+    {2101, 0, "NetStream.prototype", "close attachAudio attachVideo send setBufferTime"},
+    {2102, 0, "Camera.prototype", "setMode setQuality setKeyFrameInterval setMotionLevel setLoopback setCursor"},
+    {2104, 0, "Microphone.prototype", "setSilenceLevel setRate setGain setUseEchoSuppression"},
+    {2106, 0, "SharedObject.prototype", "connect send flush close getSize setFps clear"},
+    {12, 0, "System.security", "allowDomain allowInsecureDomain"},
+    {2200, 0, "LocalConnection.prototype", "connect send close domain"},
+    {112, 100, "MovieClipLoader.prototype", "loadClip getProgress unloadClip"},
+    {111, 100, "PrintJob.prototype", "start addPage send"},
+    {1067, 1, "TextSnapshot.prototype",
+     "getCount setSelected getSelected getText getSelectedText hitTestTextNearPos findText setSelectColor"},
+    // Single functions stored by name.
+    {101, 8, "Object", "registerClass"},
+    {251, 14, "String", "fromCharCode"},
+    {103, 257, "Date", "UTC"},
+    {104, 201, "TextField", "getFontList"},
+    {105, 3, "Button.prototype", "getDepth"},
+    {1066, 0, "System", "setClipboard"},
+    {2107, 0, "System", "showSettings"},
+};
+
+std::vector<std::string> words(const char* text) {
+  std::istringstream in(text);
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+ScriptObject* member(ScriptRuntime& rt, ScriptObject* o, const std::string& name) {
+  if (!o) return nullptr;
+  AtomRef atom = Atom::intern(name);
+  ScriptValue v = o->get(rt, atom.get());
+  return v.isObject() ? v.asObject() : nullptr;
+}
+
+TEST(NativeRegistration, EveryListedMethodCarriesItsNumbers) {
+  ScriptRuntime rt;
+  test::TraceHost host;
+  ActionInterpreter interp{rt, &host};
+  buildEnvironment(rt, interp, bootstrapMovieStream());
+  ASSERT_NE(rt.global(), nullptr);
+  int checked = 0;
+  for (const NativeList& list : kLists) {
+    ScriptObject* target = rt.global();
+    std::istringstream path(list.target);
+    for (std::string part; std::getline(path, part, '.');) target = member(rt, target, part);
+    ASSERT_NE(target, nullptr) << list.target;
+    int method = list.first;
+    for (const std::string& name : words(list.names)) {
+      ScriptObject* f = member(rt, target, name);
+      FunctionData* data = f ? f->function() : nullptr;
+      ASSERT_TRUE(data && data->isNative()) << list.target << "." << name;
+      EXPECT_EQ(data->classNumber, list.classNumber) << list.target << "." << name;
+      EXPECT_EQ(data->methodNumber, method) << list.target << "." << name;
+      ++method;
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 248);  // every name of the lists above
+}
+
+}  // namespace
+}  // namespace lumora
