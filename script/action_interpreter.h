@@ -108,6 +108,9 @@ class ActionInterpreter final : public BytecodeRunner {
   // BytecodeRunner: a byte-code function body, in a context of its own.
   bool runFunction(ScriptRuntime& rt, const FunctionCall& call, ScriptValue& result) override;
   void beforeNativeCall() override { bytecodeCall_ = false; }
+  void nativeProgress() override {
+    if (++actionCounter_ == 0) timeCheck();
+  }
 
   // ---- state shared with the opcode handlers ----
   ValueStack& stack() { return stack_; }

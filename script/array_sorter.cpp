@@ -15,6 +15,9 @@
 namespace lumora {
 namespace {
 
+// Copies are reserved up to this many elements ahead of reading them.
+constexpr size_t kReserveLimit = size_t(1) << 16;
+
 int compareUnits(const std::u16string& a, const std::u16string& b, bool foldCase) {
   const size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
@@ -68,7 +71,10 @@ int ArraySorter::compareWithoutFunction(const ScriptValue& a, const ScriptValue&
 }
 
 double ArraySorter::compare(const ScriptValue& a, const ScriptValue& b) {
-  if (request_.compareFunction.isUndefined()) return compareWithoutFunction(a, b);
+  if (request_.compareFunction.isUndefined()) {
+    rt_.runner().nativeProgress();
+    return compareWithoutFunction(a, b);
+  }
   if (rt_.aborted()) return 0;
   ScriptValue args[2] = {a, b};
   ScriptValue result;
@@ -86,7 +92,7 @@ void ArraySorter::quicksort() {
   if (p_.size() < 2) return;
   std::vector<std::pair<int64_t, int64_t>> ranges;
   ranges.emplace_back(0, int64_t(p_.size()) - 1);
-  while (!ranges.empty()) {
+  while (!ranges.empty() && !rt_.aborted()) {
     auto [lo, hi] = ranges.back();
     ranges.pop_back();
     if (lo >= hi) continue;
@@ -112,13 +118,19 @@ void ArraySorter::quicksort() {
 ScriptValue ArraySorter::sort(ScriptObject* array) {
   ObjectHold keep(array);
   const int32_t n = std::max(arrayLength(rt_, array), 0);
-  values_.reserve(size_t(n));
-  p_.reserve(size_t(n));
-  for (int32_t k = 0; k < n; ++k) {
+  // A length far beyond the elements present grows the copies as they are
+  // read, and the time limit can stop the reading.
+  const size_t expected = std::min<size_t>(size_t(n), kReserveLimit);
+  values_.reserve(expected);
+  p_.reserve(expected);
+  for (int32_t k = 0; k < n && !rt_.aborted(); ++k) {
+    rt_.runner().nativeProgress();
     values_.push_back(arrayElement(rt_, array, k));
     p_.push_back(uint32_t(k));
   }
   quicksort();
+  // A sort stopped by the time limit leaves the array as it was.
+  if (rt_.aborted()) return ScriptValue();
   if (request_.flags & kSortDescending) std::reverse(p_.begin(), p_.end());
   if (request_.flags & kSortUniqueSort) {
     for (size_t k = 1; k < p_.size(); ++k)

@@ -58,6 +58,9 @@ class BytecodeRunner {
   virtual bool runFunction(ScriptRuntime& rt, const FunctionCall& call, ScriptValue& result) = 0;
   // A native function is about to run: script it calls runs nested.
   virtual void beforeNativeCall() {}
+  // A native working through a long loop reports now and then, so the
+  // script time limit also stops natives that never run byte code.
+  virtual void nativeProgress() {}
 };
 
 // Stand-in until the interpreter exists: byte-code functions do not run and

@@ -48,6 +48,8 @@ const TraceCase kCases[] = {
     {"without_trace_nothing_is_printed", "trace_frames", "--frames 5", "", ""},
     {"time_out_stops_all_scripts", "endless_loop", "--trace --frames 3 --script-timeout-ms 100",
      "before the loop\n", "time limit"},
+    {"time_out_stops_a_native_sort", "long_sort", "--trace --frames 3 --script-timeout-ms 100", "",
+     "time limit"},
     {"recursion_stops_all_scripts", "recursion", "--trace --frames 3", "", ""},
     {"handler_calls_each_frame", "enter_frame_handler", "--trace --frames 4",
      "defined\nenter 1\nenter 2\nenter 3\n", ""},
