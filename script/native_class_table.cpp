@@ -21,6 +21,7 @@
 #include "script/number_natives.h"
 #include "script/object_natives.h"
 #include "script/security_natives.h"
+#include "script/sound_natives.h"
 #include "script/string_natives.h"
 #include "script/xml_natives.h"
 
@@ -64,7 +65,7 @@ constexpr std::array kNativeClasses{
     NativeClassEntry{300, xmlTokensNative},   // XML tokens to objects
     NativeClassEntry{301, dataLoadNatives},   // load, send, sendAndLoad, decode
     NativeClassEntry{400, nativesNotBuilt},   // XMLSocket
-    NativeClassEntry{500, nativesNotBuilt},   // Sound
+    NativeClassEntry{500, soundNatives},      // Sound
     NativeClassEntry{600, nativesNotBuilt},   // Selection
     NativeClassEntry{666, nativesNotBuilt},   // Stage
     NativeClassEntry{667, nativesNotBuilt},   // Video

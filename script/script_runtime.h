@@ -16,6 +16,7 @@
 #include "script/code_version.h"
 #include "script/garbage_collector.h"
 #include "script/random_generator.h"
+#include "script/sound_service.h"
 #include "script/script_value.h"
 
 namespace lumora {
@@ -125,6 +126,9 @@ class ScriptRuntime {
   void setClipLoads(ClipLoadService* loads) { clipLoads_ = loads ? loads : &standInClipLoads_; }
   DataLoadService& dataLoads() { return *dataLoads_; }
   void setDataLoads(DataLoadService* loads) { dataLoads_ = loads ? loads : &noDataLoads_; }
+  // The player's sound part; a stand-in that plays nothing until one is set.
+  SoundService& sounds() { return *sounds_; }
+  void setSounds(SoundService* sounds) { sounds_ = sounds ? sounds : &standInSounds_; }
 
   // The player around the scripts; natives reach it here. The interpreter
   // sets it; without one a host that answers nothing stands in.
@@ -179,6 +183,8 @@ class ScriptRuntime {
   ClipLoadService* clipLoads_ = &standInClipLoads_;
   NoDataLoads noDataLoads_;
   DataLoadService* dataLoads_ = &noDataLoads_;
+  SoundServiceStandIn standInSounds_;
+  SoundService* sounds_ = &standInSounds_;
   ScriptHost* host_;
   std::vector<RefPtr<PropertyRecord>> changed_;
   MillisecondClock clock_;

@@ -14,6 +14,9 @@ class ScriptObject;
 struct SoundObjectState {
   std::atomic<int64_t> position{0};  // 44.1 kHz units
   ScriptObject* object = nullptr;    // main thread only; null once the object is gone
+  // Set when the object goes or loads another sound: the loaded sound's
+  // channels stop.
+  std::atomic<bool> abandoned{false};
 };
 
 }  // namespace lumora

@@ -11,7 +11,9 @@
 #include "script/function_object.h"
 #include "script/player_scripts.h"
 #include "script/script_object.h"
+#include "sound/mpeg_frame_header.h"
 #include "sound/sound_definition.h"
+#include "sound/sound_format.h"
 
 namespace lumora {
 
@@ -26,9 +28,16 @@ PlayerSound::PlayerSound(Player& player, AudioOutput& device, SoundMixerSettings
 }
 
 PlayerSound::~PlayerSound() {
+  setScripts(nullptr);
   stopAll();
   for (auto& held : heldObjects_)
     if (held->object) held->object->unhold();
+}
+
+void PlayerSound::setScripts(PlayerScripts* scripts) {
+  if (scripts_) scripts_->runtime().setSounds(nullptr);
+  scripts_ = scripts;
+  if (scripts_) scripts_->runtime().setSounds(this);
 }
 
 bool PlayerSound::startEventSound(const Timeline* owner, Instance* transformSource, const Character& sound,
@@ -41,6 +50,11 @@ bool PlayerSound::startEventSound(const Timeline* owner, Instance* transformSour
   ch->owner = owner;
   ch->transformSource = transformSource;
   ch->soundCharacter = &sound;
+  return startChannel(std::move(ch), info, offsetSeconds, loops, std::move(object));
+}
+
+bool PlayerSound::startChannel(std::shared_ptr<SoundChannel> ch, const SoundInfo* info, double offsetSeconds,
+                               int32_t loops, std::shared_ptr<SoundObjectState> object) {
   if (info) {
     ch->applyInfo(*info);
   } else {
@@ -52,6 +66,62 @@ bool PlayerSound::startEventSound(const Timeline* owner, Instance* transformSour
     ch->soundObject = std::move(object);
   }
   return mixer_.start(ch);
+}
+
+bool PlayerSound::startSound(Instance& owner, const Character& sound, double offsetSeconds, int32_t loops,
+                             const std::shared_ptr<SoundObjectState>& state) {
+  return startEventSound(owner.timeline, &owner, sound, nullptr, offsetSeconds, loops, state);
+}
+
+// A loaded sound plays from its own copy of the file, which the channel
+// keeps alive.
+bool PlayerSound::startLoadedSound(Instance& owner, const std::shared_ptr<const LoadedSound>& sound,
+                                   double offsetSeconds, int32_t loops, const std::shared_ptr<SoundObjectState>& state) {
+  if (!sound) return false;
+  struct Holder {
+    std::shared_ptr<const LoadedSound> sound;
+    SoundDefinition definition;
+  };
+  auto holder = std::make_shared<Holder>();
+  holder->sound = sound;
+  holder->definition = SoundDefinition{sound->format, sound->samples, sound->data.data(), int32_t(sound->data.size()), 0};
+  auto ch = std::make_shared<SoundChannel>();
+  ch->definition = &holder->definition;
+  ch->definitionOwner = holder;
+  ch->owner = owner.timeline;
+  ch->transformSource = &owner;
+  return startChannel(std::move(ch), nullptr, offsetSeconds, loops, state);
+}
+
+std::shared_ptr<const LoadedSound> PlayerSound::makeLoadedSound(const std::vector<uint8_t>& file) {
+  MpegFrameHeader first;
+  const int64_t start = findFirstMpegFrame(file.data(), file.size(), &first);
+  if (start < 0) return nullptr;
+  auto sound = std::make_shared<LoadedSound>();
+  sound->data.assign(file.begin() + start, file.end());
+  int64_t samples = 0;
+  for (size_t at = 0; at + 4 <= sound->data.size();) {
+    MpegFrameHeader h;
+    if (!parseMpegFrameHeader(sound->data.data() + at, sound->data.size() - at, h)) break;
+    if (at + size_t(h.frameBytes) > sound->data.size()) break;
+    samples += h.samplesPerFrame;
+    at += size_t(h.frameBytes);
+  }
+  sound->samples = int32_t(std::min<int64_t>(samples, 0x7FFFFFFF));
+  sound->format = makeSoundFormat(kSoundMp3, mpegRateCode(first), true, !first.mono);
+  return sound;
+}
+
+void PlayerSound::stopSounds(const Instance* owner, const char* exportName) {
+  if (!owner) {
+    stopAll();
+    return;
+  }
+  mixer_.stopOwner(owner->timeline, exportName);
+}
+
+void PlayerSound::stopStream(Instance& owner) {
+  if (owner.timeline) streams_.stopStream(*owner.timeline);
 }
 
 void PlayerSound::startSound(Timeline& t, const Character& sound, int32_t infoPosition) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "script/sound_object_state.h"
+#include "script/sound_service.h"
 #include "sound/audio_output.h"
 #include "sound/sound_info.h"
 #include "sound/sound_mixer.h"
@@ -21,15 +22,16 @@ struct Character;
 struct Instance;
 struct Timeline;
 
-class PlayerSound {
+class PlayerSound final : public SoundService {
  public:
   PlayerSound(Player& player, AudioOutput& device, SoundMixerSettings settings = {});
-  ~PlayerSound();
+  ~PlayerSound() override;
   PlayerSound(const PlayerSound&) = delete;
   PlayerSound& operator=(const PlayerSound&) = delete;
 
-  // The scripts that receive onSoundComplete (null: none).
-  void setScripts(PlayerScripts* scripts) { scripts_ = scripts; }
+  // The scripts that receive onSoundComplete and whose Sound objects play
+  // here (null: none).
+  void setScripts(PlayerScripts* scripts);
 
   SoundMixer& mixer() { return mixer_; }
   StreamSounds& streams() { return streams_; }
@@ -46,6 +48,17 @@ class PlayerSound {
   void instanceRemoved(Instance& instance);
   void stopAll();
 
+  // SoundService, for the Sound objects of scripts.
+  std::shared_ptr<const LoadedSound> makeLoadedSound(const std::vector<uint8_t>& file) override;
+  SoundTransform* movieTransform() override { return &mixer_.movieTransform(); }
+  bool startSound(Instance& owner, const Character& sound, double offsetSeconds, int32_t loops,
+                  const std::shared_ptr<SoundObjectState>& state) override;
+  bool startLoadedSound(Instance& owner, const std::shared_ptr<const LoadedSound>& sound, double offsetSeconds,
+                        int32_t loops, const std::shared_ptr<SoundObjectState>& state) override;
+  void stopSounds(const Instance* owner, const char* exportName) override;
+  void stopStream(Instance& owner) override;
+  void stopSoundsOf(const SoundObjectState& state) override { mixer_.stopObject(&state); }
+
   // An event sound started by a tag (`info` set) or a script (an offset in
   // seconds and a loop count, and the object's state). False when refused.
   bool startEventSound(const Timeline* owner, Instance* transformSource, const Character& sound,
@@ -53,6 +66,8 @@ class PlayerSound {
                        std::shared_ptr<SoundObjectState> object = nullptr);
 
  private:
+  bool startChannel(std::shared_ptr<SoundChannel> channel, const SoundInfo* info, double offsetSeconds,
+                    int32_t loops, std::shared_ptr<SoundObjectState> object);
   // Script objects that started channels are held until their channels and
   // queued completions are gone.
   void holdObject(const std::shared_ptr<SoundObjectState>& object);

@@ -41,6 +41,9 @@ struct SoundChannel {
   Instance* transformSource = nullptr;    // null: no transforms (button sounds)
   const Character* soundCharacter = nullptr;  // stop by export name; null for streams
   const SoundDefinition* definition = nullptr;
+  // What keeps the definition and its data alive when no character does
+  // (a sound loaded by a script).
+  std::shared_ptr<const void> definitionOwner;
   int pointCount = 0;
   std::array<EnvelopePoint, SoundInfo::kMaxEnvelopePoints> points{};
   uint8_t syncFlags = 0;  // bit 1 stop, bit 0 no multiple

@@ -141,6 +141,13 @@ void SoundMixer::stopDefinition(const SoundDefinition* definition) {
   removeDoneChannels();
 }
 
+void SoundMixer::stopObject(const SoundObjectState* state) {
+  std::lock_guard guard(lock_);
+  for (auto& c : channels_)
+    if (c->soundObject.get() == state) c->done = true;
+  removeDoneChannels();
+}
+
 bool SoundMixer::isPlaying(const SoundDefinition* definition) {
   std::lock_guard guard(lock_);
   return std::any_of(channels_.begin(), channels_.end(),
@@ -235,6 +242,7 @@ void SoundMixer::mixBuffer(int index) {
   // Channels started by a stream feed during this pass join at the end.
   for (size_t i = 0; i < channels_.size(); ++i) {
     std::shared_ptr<SoundChannel> ch = channels_[i];
+    if (ch->soundObject && ch->soundObject->abandoned) ch->done = true;
     if (ch->done) continue;
     anyLive = true;
     uint8_t* scratch = nullptr;

@@ -50,6 +50,8 @@ class SoundMixer final : public AudioOutputClient {
   // name matches it (ASCII case-insensitive).
   void stopOwner(const Timeline* owner, const char* exportName = nullptr);
   void stopDefinition(const SoundDefinition* definition);
+  // Channels that report to a script object's state.
+  void stopObject(const SoundObjectState* state);
   bool isPlaying(const SoundDefinition* definition);
   // A removed instance no longer gives transforms: its channels take the
   // replacement (the level root), or none when the root itself goes.
@@ -58,8 +60,7 @@ class SoundMixer final : public AudioOutputClient {
   void release(SoundChannel& channel);
 
   // The movie-wide transform, applied after every clip's.
-  void setMovieTransform(const SoundTransform& t) { movieTransform_ = t; }
-  const SoundTransform& movieTransform() const { return movieTransform_; }
+  SoundTransform& movieTransform() { return movieTransform_; }
 
   // AudioOutputClient.
   void service() override;
