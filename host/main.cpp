@@ -22,7 +22,7 @@ int reportStatus(int status, const std::string& reason) {
 int runHeadlessProjector(CommandLine& line) {
   const std::string self = selfExecutablePath();
   const AppendedMovie appended = findAppendedMovie(self);
-  if (appended.kind == AppendedMovie::None) {
+  if (appended.kind == AppendedMovie::NoTrailer) {
     std::fprintf(stderr, "lumora: no movie given\n%s", usageText());
     return kExitUsage;
   }

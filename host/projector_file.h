@@ -18,11 +18,11 @@ constexpr size_t kAppendedReadBlock = 1024;
 
 struct AppendedMovie {
   enum Kind {
-    None,     // no trailer: a plain player
-    Found,    // offset and length locate the movie
-    Damaged,  // the marker is there but the length does not fit the file
+    NoTrailer,  // a plain player
+    Found,      // offset and length locate the movie
+    Damaged,    // the marker is there but the length does not fit the file
   };
-  Kind kind = None;
+  Kind kind = NoTrailer;
   uint64_t offset = 0;
   uint32_t length = 0;
 };

@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "core/display_dump.h"
-#include "core/image_movie.h"
-#include "core/load_content.h"
 #include "core/player.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/headless_services.h"
@@ -17,6 +15,7 @@
 #include "script/date_time.h"
 #include "script/player_scripts.h"
 #include "host/headless/input_script.h"
+#include "host/movie_feed.h"
 #include "net/local_file_fetcher.h"
 #include "net/administrator_file.h"
 #include "net/net_fetcher.h"
@@ -31,7 +30,7 @@ namespace lumora {
 
 namespace {
 
-constexpr size_t kLoadBlock = 1024;
+constexpr size_t kLoadBlock = kMovieFeedBlock;
 
 bool readMovieFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -195,20 +194,7 @@ int playMovieBytes(const CommandLine& line, const uint8_t* data, size_t size,
     std::error_code error;
     movie.url = LocalFileFetcher::fileUrl(std::filesystem::absolute(location, error).string());
   }
-  // An image opened as the movie plays as the movie made around it.
-  std::vector<uint8_t> wrapped;
-  if (recognizeContent(data, size, true) == LoadContent::Image) {
-    wrapped = wrapImageInMovie(data, size, 7);
-    if (!wrapped.empty()) {
-      data = wrapped.data();
-      size = wrapped.size();
-    }
-  }
-  for (size_t at = 0; at < size && !player.quitRequested(); at += kLoadBlock) {
-    size_t n = size - at < kLoadBlock ? size - at : kLoadBlock;
-    player.pushData(movie, data + at, n);
-  }
-  player.endOfData(movie);
+  feedLevel0(player, data, size);
 
   auto corrupt = [&]() {
     reason = "corrupt movie: " + player.quitReason();

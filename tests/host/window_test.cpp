@@ -1,0 +1,325 @@
+// The player in a real GTK window under a private Xvfb server: the stage
+// shows the same pixels as a headless run, the pointer and the keyboard
+// reach the movie, full screen comes and goes, and host commands act.
+// These tests need Xvfb, xdotool and ImageMagick's import; when the server
+// cannot start they fail and say why.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/host/lumora_program.h"
+
+extern "C" char** environ;
+
+namespace lumora {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::Image;
+using test::readPng;
+using test::slurp;
+
+std::string fixture(const std::string& name) {
+  return std::string(LUMORA_BINARY_DIR) + "/fixtures/host/" + name;
+}
+
+// Polls `done` every 50 ms until it holds or `limit` passes.
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return done();
+}
+
+// A child process started from an argument vector, stopped when dropped.
+struct Child {
+  pid_t pid = -1;
+  ~Child() { stop(); }
+  bool start(const std::vector<std::string>& args, const std::vector<std::string>& env,
+             const fs::path& out, int keepFd = -1) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> envText;
+    for (char** e = environ; *e; ++e) envText.push_back(*e);
+    for (const std::string& e : env) envText.push_back(e);
+    std::vector<char*> envp;
+    for (const std::string& e : envText) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!out.empty()) {
+      posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      posix_spawn_file_actions_addopen(&actions, 2, (out.string() + ".err").c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
+    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) pid = -1;
+    return rc == 0;
+  }
+  // The exit status once it ended by itself within `limit`, else -1.
+  int waitExit(std::chrono::milliseconds limit) {
+    int status = 0;
+    bool ended = waitFor([&] { return pid > 0 && ::waitpid(pid, &status, WNOHANG) == pid; }, limit);
+    if (!ended) return -1;
+    pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  void stop() {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    if (!waitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 3000ms)) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+    }
+    pid = -1;
+  }
+};
+
+// Runs a command to completion (bounded by `timeout`); its stdout.
+std::string capture(const std::string& command) {
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[512];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  ::pclose(pipe);
+  return out;
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // Xvfb picks a free display and writes its number to the pipe.
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    server = new Child;
+    const std::string fd = std::to_string(fds[1]);
+    if (!server->start({"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+                       {}, "")) {
+      ::close(fds[0]);
+      ::close(fds[1]);
+      return;
+    }
+    ::close(fds[1]);
+    std::string number;
+    ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    waitFor([&] {
+      char c;
+      while (::read(fds[0], &c, 1) == 1) {
+        if (c == '\n') return true;
+        number += c;
+      }
+      return false;
+    }, 10000ms);
+    ::close(fds[0]);
+    if (!number.empty()) display = ":" + number;
+  }
+  static void TearDownTestSuite() {
+    delete server;
+    server = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_FALSE(display.empty()) << "Xvfb could not be started (is the xvfb package installed?)";
+    dir = fs::temp_directory_path() /
+          ("lumora-window-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    player.stop();
+    fs::remove_all(dir);
+  }
+
+  std::string x(const std::string& command) {
+    return capture("DISPLAY=" + display + " timeout 10 " + command + " 2>/dev/null");
+  }
+
+  // Starts lumora on a movie and waits for its window.
+  void open(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{std::string(LUMORA_BINARY_DIR) + "/lumora"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    ASSERT_TRUE(player.start(argv,
+                             {"DISPLAY=" + display, "GDK_BACKEND=x11", "NO_AT_BRIDGE=1",
+                              "XDG_DATA_HOME=" + (dir / "data").string(),
+                              "XDG_CONFIG_HOME=" + (dir / "config").string()},
+                             dir / "out.txt"));
+    ASSERT_TRUE(waitFor([&] {
+      window = x("xdotool search --onlyvisible --pid " + std::to_string(player.pid));
+      window = window.substr(0, window.find('\n'));
+      return !window.empty();
+    }, 15000ms)) << "no window appeared; stderr: " << slurp(dir / "out.txt.err");
+  }
+
+  // Keys go, through the XTEST extension, to the window given the focus.
+  void key(const std::string& keys) { x("xdotool windowfocus --sync " + window + " key " + keys); }
+
+  bool geometry(int& w, int& h) {
+    std::string g = x("xdotool getwindowgeometry --shell " + window);
+    size_t wp = g.find("WIDTH="), hp = g.find("HEIGHT=");
+    if (wp == std::string::npos || hp == std::string::npos) return false;
+    w = std::atoi(g.c_str() + wp + 6);
+    h = std::atoi(g.c_str() + hp + 7);
+    return true;
+  }
+
+  bool screenshot(Image& image) {
+    fs::path shot = dir / "shot.png";
+    fs::remove(shot);
+    x("import -window " + window + " png:" + shot.string());
+    return readPng(shot, image);
+  }
+
+  std::string traced() { return slurp(dir / "out.txt"); }
+
+  bool traceShows(const std::string& text) {
+    return waitFor([&] { return traced().find(text) != std::string::npos; }, 5000ms);
+  }
+
+  static inline Child* server = nullptr;
+  static inline std::string display;
+  fs::path dir;
+  Child player;
+  std::string window;
+};
+
+// The stage sits at the bottom of the window, below the menu bar.
+bool stageMatches(const Image& shot, const Image& frame, std::string& why) {
+  if (shot.width != frame.width || shot.height < frame.height) {
+    why = "window " + std::to_string(shot.width) + "x" + std::to_string(shot.height) +
+          ", stage " + std::to_string(frame.width) + "x" + std::to_string(frame.height);
+    return false;
+  }
+  const int top = shot.height - frame.height;
+  for (int y = 0; y < frame.height; ++y) {
+    for (int x = 0; x < frame.width; ++x) {
+      if ((shot.at(x, y + top) >> 8) != (frame.at(x, y) >> 8)) {
+        char text[96];
+        std::snprintf(text, sizeof text, "pixel %d,%d is %06X, headless %06X", x, y,
+                      shot.at(x, y + top) >> 8, frame.at(x, y) >> 8);
+        why = text;
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+TEST_F(WindowTest, StageShowsTheHeadlessPixels) {
+  ASSERT_EQ(test::runLumora("--headless --png " + (dir / "png").string() + " " + fixture("window.qmv"), dir)
+                .status,
+            0);
+  Image frame;
+  ASSERT_TRUE(readPng(dir / "png" / "frame-00000.png", frame));
+  open({fixture("window.qmv")});
+  std::string why;
+  Image shot;
+  EXPECT_TRUE(waitFor([&] { return screenshot(shot) && stageMatches(shot, frame, why); }, 10000ms))
+      << why;
+}
+
+TEST_F(WindowTest, ClicksAndKeysReachTheMovie) {
+  open({"--trace", fixture("window.qmv")});
+  int w = 0, h = 0;
+  ASSERT_TRUE(waitFor([&] { return geometry(w, h) && w == 320; }, 5000ms)) << w << "x" << h;
+  const int top = h - 200;
+  x("xdotool mousemove --window " + window + " 40 " + std::to_string(top + 40));
+  x("xdotool mousedown 1");
+  EXPECT_TRUE(traceShows("pressed\n")) << traced();
+  x("xdotool mouseup 1");
+  EXPECT_TRUE(traceShows("released\n")) << traced();
+  key("Return");
+  EXPECT_TRUE(traceShows("key enter\n")) << traced();
+  EXPECT_TRUE(traceShows("key down\n")) << traced();
+}
+
+TEST_F(WindowTest, FullScreenTwiceRestoresTheWindow) {
+  open({fixture("window.qmv")});
+  int w0 = 0, h0 = 0, w = 0, h = 0;
+  ASSERT_TRUE(waitFor([&] { return geometry(w0, h0) && w0 == 320; }, 5000ms));
+  key("ctrl+f");
+  EXPECT_TRUE(waitFor([&] { return geometry(w, h) && w == 1024 && h == 768; }, 5000ms))
+      << w << "x" << h;
+  key("ctrl+f");
+  EXPECT_TRUE(waitFor([&] { return geometry(w, h) && w == w0 && h == h0; }, 5000ms))
+      << w << "x" << h << " instead of " << w0 << "x" << h0;
+  // Escape leaves full screen too.
+  key("ctrl+f");
+  ASSERT_TRUE(waitFor([&] { return geometry(w, h) && w == 1024; }, 5000ms));
+  key("Escape");
+  EXPECT_TRUE(waitFor([&] { return geometry(w, h) && w == w0 && h == h0; }, 5000ms));
+}
+
+TEST_F(WindowTest, HostCommandFullScreenAndQuitFromTheMenu) {
+  open({"--trace", fixture("fullscreen.qmv")});
+  int w = 0, h = 0;
+  EXPECT_TRUE(traceShows("asked\n"));
+  EXPECT_TRUE(waitFor([&] { return geometry(w, h) && w == 1024 && h == 768; }, 5000ms))
+      << w << "x" << h;
+  key("ctrl+q");
+  EXPECT_EQ(player.waitExit(5000ms), 0);
+}
+
+TEST_F(WindowTest, AppendedMovieAndDamagedTrailer) {
+  fs::path projector = dir / "projector";
+  ASSERT_EQ(test::runLumora("--make-projector " + fixture("window.qmv") + " -o " + projector.string(), dir)
+                .status,
+            0);
+  std::vector<std::string> env{"DISPLAY=" + display, "GDK_BACKEND=x11", "NO_AT_BRIDGE=1",
+                               "XDG_DATA_HOME=" + (dir / "data").string(),
+                               "XDG_CONFIG_HOME=" + (dir / "config").string()};
+  ASSERT_TRUE(player.start({projector.string(), "--trace"}, env, dir / "out.txt"));
+  int w = 0, h = 0;
+  ASSERT_TRUE(waitFor([&] {
+    window = x("xdotool search --onlyvisible --pid " + std::to_string(player.pid));
+    window = window.substr(0, window.find('\n'));
+    return !window.empty() && geometry(w, h) && w == 320;
+  }, 15000ms)) << w << "x" << h;
+  player.stop();
+  // A projector registers no file types.
+  EXPECT_FALSE(fs::exists(dir / "data" / "applications" / "lumora.desktop"));
+
+  // The marker with a length past the start of the file: an empty window.
+  std::string bytes = slurp(std::string(LUMORA_BINARY_DIR) + "/lumora");
+  bytes += std::string("\x56\x34\x12\xFA\xFF\xFF\xFF\x7F", 8);
+  fs::path damaged = dir / "damaged";
+  {
+    std::FILE* f = std::fopen(damaged.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  fs::permissions(damaged, fs::perms::owner_all);
+  ASSERT_TRUE(player.start({damaged.string()}, env, dir / "out.txt"));
+  ASSERT_TRUE(waitFor([&] {
+    window = x("xdotool search --onlyvisible --pid " + std::to_string(player.pid));
+    window = window.substr(0, window.find('\n'));
+    return !window.empty();
+  }, 15000ms)) << slurp(dir / "out.txt.err");
+  // The empty stage is white once the window has drawn.
+  Image shot;
+  EXPECT_TRUE(waitFor([&] {
+    return screenshot(shot) && (shot.at(shot.width / 2, shot.height - 10) >> 8) == 0xFFFFFFu;
+  }, 10000ms));
+}
+
+}  // namespace
+}  // namespace lumora
