@@ -1,6 +1,7 @@
 ; The demo movie played by `make play`: a gradient sky with a sun, a
 ; bitmap tile spinning in a looping sprite, a shape that morphs back and
-; forth, and a button whose script shows and hides the morphing shape.
+; forth, and a button whose script shows and hides the morphing shape and
+; that clicks when pressed.
 version 7
 size 400 300
 rate 24
@@ -284,6 +285,15 @@ button2 12 {
     not
     set_property
   }
+}
+
+; The click: a short decaying 880 Hz tone, played on over-up to over-down.
+sound 13 "click.wav"
+button_sound 12 {
+  sound 0
+  sound 0
+  sound 13
+  sound 0
 }
 
 place2 1 id=1

@@ -19,6 +19,8 @@
 #include "host/make_projector.h"
 #include "host/movie_feed.h"
 #include "host/projector_file.h"
+#include "net/administrator_file.h"
+#include "net/local_file_fetcher.h"
 #include "resources/bootstrap_movie.h"
 #include "resources/host_strings.h"
 
@@ -66,8 +68,13 @@ ProjectorWindow::ProjectorWindow(const CommandLine& line)
       player_(this, settings_),
       services_(player_, viewFor(line)),
       scripts_(player_),
+      sound_(player_, audio_),
+      security_(readAdministratorFile()),
       scriptMenu_(scripts_) {
   player_.setServices(&services_);
+  // The SDL device has a service thread of its own: nothing to pump.
+  sound_.setScripts(&scripts_);
+  services_.setSound(&sound_, nullptr);
   scripts_.setBootstrapStream(bootstrapMovieStream());
   scripts_.setTextChannel(&textChannel_);
   if (line_.trace) {
@@ -79,13 +86,25 @@ ProjectorWindow::ProjectorWindow(const CommandLine& line)
   }
   if (line_.scriptTimeoutMs >= 0) scripts_.fixTimeLimit(line_.scriptTimeoutMs);
   if (!line_.quality.empty()) player_.quality().setByName(line_.quality.c_str());
+  // Transfers run on worker threads and are handed over at each tick; a
+  // window never waits for them.
+  fetcher_.setSecurityManager(&security_);
+  fetcher_.setLocalFilesRefused(security_.administrator().localFileReadDisable);
+  scripts_.setSandbox(&security_);
   player_.loader().setFetcher(&fetcher_);
   executable_ = selfExecutablePath();
 }
 
 ProjectorWindow::~ProjectorWindow() {
   stopTimer();
+  // The device's thread calls into the mixer: stop it before the player
+  // tears its sounds down.
+  audio_.shutdown();
   player_.close();
+  sound_.setScripts(nullptr);
+  services_.setSound(nullptr, nullptr);
+  scripts_.setSandbox(nullptr);
+  player_.loader().setFetcher(nullptr);
   if (surface_) cairo_surface_destroy(surface_);
   if (im_) g_object_unref(im_);
   if (window_) gtk_widget_destroy(window_);

@@ -20,9 +20,12 @@
 #include "host/player_commands.h"
 #include "host/script_context_menu.h"
 #include "host/headless/headless_services.h"
-#include "net/local_file_fetcher.h"
+#include "host/sdl_audio_output.h"
 #include "net/loopback_text_channel.h"
+#include "net/net_fetcher.h"
+#include "net/security_manager.h"
 #include "script/player_scripts.h"
+#include "sound/player_sound.h"
 
 namespace lumora {
 
@@ -121,7 +124,12 @@ class ProjectorWindow final : public HostOperations, public HostCommandTarget {
   Player player_;
   HeadlessServices services_;
   PlayerScripts scripts_;
-  LocalFileFetcher fetcher_;
+  // Sound goes after the scripts, so it is gone before them; the device
+  // outlives the sound part that writes to it.
+  SdlAudioOutput audio_;
+  PlayerSound sound_;
+  SecurityManager security_;
+  NetFetcher fetcher_;
   LoopbackTextChannel textChannel_;
   ScriptContextMenuSource scriptMenu_;
   ContextMenuSource* menuSource_ = &scriptMenu_;

@@ -154,14 +154,16 @@ class WindowTest : public ::testing::Test {
     return capture("DISPLAY=" + display + " timeout 10 " + command + " 2>/dev/null");
   }
 
-  // Starts lumora on a movie and waits for its window.
+  // Starts lumora on a movie and waits for its window. Sound goes to
+  // SDL's disk driver, so a test can hear what the movie played.
   void open(const std::vector<std::string>& args) {
     std::vector<std::string> argv{std::string(LUMORA_BINARY_DIR) + "/lumora"};
     argv.insert(argv.end(), args.begin(), args.end());
     ASSERT_TRUE(player.start(argv,
                              {"DISPLAY=" + display, "GDK_BACKEND=x11", "NO_AT_BRIDGE=1",
                               "XDG_DATA_HOME=" + (dir / "data").string(),
-                              "XDG_CONFIG_HOME=" + (dir / "config").string()},
+                              "XDG_CONFIG_HOME=" + (dir / "config").string(),
+                              "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audioFile().string()},
                              dir / "out.txt"));
     ASSERT_TRUE(waitFor([&] {
       window = x("xdotool search --onlyvisible --pid " + std::to_string(player.pid));
@@ -190,6 +192,13 @@ class WindowTest : public ::testing::Test {
   }
 
   std::string traced() { return slurp(dir / "out.txt"); }
+
+  fs::path audioFile() const { return dir / "audio.raw"; }
+  // Whether the device has played anything but silence.
+  bool heardSound() {
+    const std::string bytes = slurp(audioFile());
+    return bytes.find_first_not_of('\0') != std::string::npos;
+  }
 
   bool traceShows(const std::string& text) {
     return waitFor([&] { return traced().find(text) != std::string::npos; }, 5000ms);
@@ -250,6 +259,21 @@ TEST_F(WindowTest, ClicksAndKeysReachTheMovie) {
   key("Return");
   EXPECT_TRUE(traceShows("key enter\n")) << traced();
   EXPECT_TRUE(traceShows("key down\n")) << traced();
+}
+
+TEST_F(WindowTest, ButtonSoundPlaysThroughTheAudioDevice) {
+  open({"--trace", fixture("window.qmv")});
+  int w = 0, h = 0;
+  ASSERT_TRUE(waitFor([&] { return geometry(w, h) && w == 320; }, 5000ms)) << w << "x" << h;
+  const int top = h - 200;
+  // Nothing sounds before the press.
+  std::this_thread::sleep_for(300ms);
+  EXPECT_FALSE(heardSound());
+  x("xdotool mousemove --window " + window + " 40 " + std::to_string(top + 40));
+  x("xdotool mousedown 1");
+  ASSERT_TRUE(traceShows("pressed\n")) << traced();
+  x("xdotool mouseup 1");
+  EXPECT_TRUE(waitFor([&] { return heardSound(); }, 5000ms)) << slurp(dir / "out.txt.err");
 }
 
 TEST_F(WindowTest, FullScreenTwiceRestoresTheWindow) {
