@@ -2247,6 +2247,19 @@ do_action {
   push "ASSetNative"
   call_function
   pop
+  push int 1
+  push "7getStyle,7setStyle,7clear,7getStyleNames,7doTransform,7transform,7parseCSS,7parse"
+  push int 113
+  push "TextField"
+  get_variable
+  push "StyleSheet"
+  get_member
+  push "prototype"
+  get_member
+  push int 4
+  push "ASSetNative"
+  call_function
+  pop
   push int 1027
   push null
   push "TextField"

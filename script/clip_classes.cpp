@@ -21,9 +21,14 @@ const ScriptValue& arg(const NativeCallRecord& call, size_t i) {
   return i < call.args.size() ? call.args[i] : undefined;
 }
 
-ScriptValue globalMember(ScriptRuntime& rt, const char* name) {
+// A member of the clip's _global. A clip bound before any script of its
+// movie ran (a field placed on the first frame) finds it made here.
+ScriptValue globalMember(InstanceClip& clip, const char* name) {
+  ScriptRuntime& rt = clip.runtime();
+  ScriptObject* global = clip.scripts().globalFor(&clip);
+  if (!global) global = rt.global();
   ScriptValue v;
-  if (rt.global()) rt.global()->get(rt, Atom::intern(name).get(), v, false);
+  if (global) global->get(rt, Atom::intern(name).get(), v, false);
   return v;
 }
 
@@ -51,7 +56,7 @@ ScriptValue classOf(InstanceClip& clip, bool& movieClipKind) {
     default: return ScriptValue();
   }
   if (i.name.empty()) return ScriptValue();
-  ScriptValue ctor = globalMember(rt, builtIn);
+  ScriptValue ctor = globalMember(clip, builtIn);
   return ctor.isObject() ? ctor : ScriptValue();
 }
 
@@ -148,7 +153,7 @@ void bindClipClass(InstanceClip& clip) {
     }
   } else {
     if (movieClipKind) {
-      ScriptValue mc = globalMember(rt, "MovieClip");
+      ScriptValue mc = globalMember(clip, "MovieClip");
       ScriptValue proto;
       if (ScriptObject* f = mc.objectOrClipObject()) f->get(rt, names::prototype(), proto, false);
       if (proto.isObject()) object->setPrototype(rt, proto);

@@ -95,6 +95,9 @@ class InstanceClip final : public InstanceObject, public MovieClip {
   // The init object of attachMovie or duplicateMovieClip, copied onto the
   // object when the class binding runs; the binding ran once `bound`.
   ScriptValue pendingInit;
+  // A value the instance's own state refers to (a text field's style
+  // sheet), kept alive as long as the clip.
+  ScriptValue keptValue;
   bool bound = false;
 
   // Scale and rotation as scripts see them (see the file comment).

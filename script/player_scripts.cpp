@@ -213,6 +213,7 @@ void PlayerScripts::markRoots(GcMarker& marker) {
   for (InstanceClip* clip : clips_) {
     marker.mark(clip->scriptObject());
     marker.mark(clip->pendingInit);
+    marker.mark(clip->keptValue);
   }
   marker.mark(classes_);
 }

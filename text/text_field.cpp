@@ -7,8 +7,10 @@
 #include "core/stream_cursor.h"
 #include "text/device_fonts.h"
 #include "text/font_character.h"
+#include "text/html_text.h"
 #include "text/line_breaks.h"
 #include "text/text_fields.h"
+#include "text/text_format.h"
 
 namespace lumora {
 
@@ -48,6 +50,17 @@ std::u16string fromUtf8(const std::string& s) {
   return out;
 }
 
+// The index of an entry in a table of distinct formats, added when new;
+// a full table answers with its first entry.
+template <typename T>
+uint16_t tableIndex(std::vector<T>& table, const T& entry) {
+  for (size_t i = 0; i < table.size(); ++i)
+    if (table[i] == entry) return uint16_t(i);
+  if (table.size() >= 0xFFFF) return 0;
+  table.push_back(entry);
+  return uint16_t(table.size() - 1);
+}
+
 }  // namespace
 
 TextField* textFieldOf(Instance* instance) {
@@ -72,6 +85,7 @@ void TextField::define(const Character& c) {
   if (!c.movie || !c.movie->buffer || c.data <= 0) {
     flags = kEditReadOnly;
     formats[0] = newFormat;
+    baseFormat = newFormat;
     return;
   }
   const Movie& m = *c.movie;
@@ -107,13 +121,17 @@ void TextField::define(const Character& c) {
   const char* name = s.readString();
   variable = name ? name : "";
   formats[0] = newFormat;
+  baseFormat = CharFormat{};
+  baseFormat.font = newFormat.font;
+  baseFormat.size = newFormat.size;
+  baseFormat.color = newFormat.color;
   if (flags & kEditHasText) {
     const char* initial = s.readString();
     if (initial) {
       // Version 6 and later store UTF-8; older movies bytes of the code page.
       std::string bytes(initial);
       std::u16string units = version_ >= 6 ? fromUtf8(bytes) : std::u16string(bytes.begin(), bytes.end());
-      setPlainText(units);
+      setText(units, true);
     }
   }
 }
@@ -132,20 +150,117 @@ void TextField::setPlainText(const std::u16string& value) {
   for (char16_t& c : t)
     if (c == '\r') c = '\n';
   const int32_t oldAnchor = anchor_, oldCaret = caret_;
-  text_.clear();
-  formatOf.clear();
-  anchor_ = caret_ = 0;
+  clearContent();
   insert(t, false);
   setSelection(std::min(oldAnchor, length()), std::min(oldCaret, length()));
   dirty = true;
 }
 
+void TextField::clearContent() {
+  text_.clear();
+  formatOf.clear();
+  paragraphOf.clear();
+  images.clear();
+  anchor_ = caret_ = 0;
+  dirty = true;
+}
+
+void TextField::setText(const std::u16string& value, bool asHtml) {
+  if (!(asHtml && (flags & kEditHtml)) && !styles) {
+    setPlainText(value);
+    return;
+  }
+  // Setting the text value it already has reads nothing again.
+  if (asHtml && value == textValue()) return;
+  readAsHtml(value);
+}
+
+void TextField::readAsHtml(const std::u16string& value) {
+  if (styles) sourceText = value;
+  const int32_t oldAnchor = anchor_, oldCaret = caret_;
+  clearContent();
+  readHtml(*this, value);
+  setSelection(std::min(oldAnchor, length()), std::min(oldCaret, length()));
+}
+
+std::u16string TextField::html(int32_t from, int32_t to) { return writeHtml(*this, from, to); }
+
+std::u16string TextField::textValue() {
+  if (styles) return sourceText;
+  if (flags & kEditHtml) return html();
+  return plainText();
+}
+
+void TextField::append(const std::u16string& t, const CharFormat& format, const ParagraphFormat& p) {
+  const size_t room = size_t(std::max(0, limits.maxLength - length()));
+  const size_t n = std::min(t.size(), room);
+  if (n == 0) return;
+  const uint16_t f = formatIndex(format), pi = paragraphIndex(p);
+  text_.append(t, 0, n);
+  formatOf.insert(formatOf.end(), n, f);
+  paragraphOf.insert(paragraphOf.end(), n, pi);
+  dirty = true;
+}
+
+const ParagraphFormat& TextField::paragraphAt(int32_t i) const {
+  if (paragraphOf.empty()) return paragraph;
+  const size_t k = size_t(std::clamp(i, 0, int32_t(paragraphOf.size()) - 1));
+  return paragraphOf[k] < paragraphs.size() ? paragraphs[paragraphOf[k]] : paragraph;
+}
+
+const CharFormat& TextField::formatAt(int32_t i) const {
+  return i >= 0 && i < int32_t(formatOf.size()) && formatOf[size_t(i)] < formats.size() ? formats[formatOf[size_t(i)]]
+                                                                                       : newFormat;
+}
+
+void TextField::unifyParagraph(int32_t i) {
+  if (i < 0 || i >= length()) return;
+  int32_t start = i, end = i;
+  while (start > 0 && !isBreak(text_[size_t(start - 1)])) --start;
+  while (end < length() && !isBreak(text_[size_t(end)])) ++end;
+  end = std::min(end + 1, length());
+  std::fill(paragraphOf.begin() + start, paragraphOf.begin() + end, paragraphOf[size_t(i)]);
+}
+
+TextFormatRecord TextField::rangeFormat(int32_t begin, int32_t end) const {
+  begin = std::clamp(begin, 0, length());
+  end = std::clamp(end, 0, length());
+  TextFormatMerge merge;
+  for (int32_t i = begin; i < end; ++i) {
+    if (i == begin || formatOf[size_t(i)] != formatOf[size_t(i - 1)]) merge.addCharacter(formatAt(i));
+    if (i == begin || paragraphOf[size_t(i)] != paragraphOf[size_t(i - 1)]) merge.addParagraph(paragraphAt(i));
+  }
+  return merge.result();
+}
+
+void TextField::applyFormat(const TextFormatRecord& record, int32_t begin, int32_t end) {
+  begin = std::clamp(begin, 0, length());
+  end = std::clamp(end, 0, length());
+  if (record.defined & kFormatCharacterBits) {
+    for (int32_t i = begin; i < end; ++i) {
+      CharFormat f = formatAt(i);
+      applyTextFormat(record, f);
+      formatOf[size_t(i)] = formatIndex(f);
+    }
+  }
+  if (record.defined & kFormatParagraphBits) {
+    for (int32_t i = begin; i < end; ++i) {
+      if (i > begin && !isBreak(text_[size_t(i - 1)])) continue;  // once per paragraph
+      ParagraphFormat p = paragraphAt(i);
+      applyTextFormat(record, p);
+      paragraphOf[size_t(i)] = paragraphIndex(p);
+      unifyParagraph(i);
+    }
+  }
+  dirty = true;
+}
+
 uint16_t TextField::formatIndex(const CharFormat& f) {
-  for (size_t i = 0; i < formats.size(); ++i)
-    if (formats[i] == f) return uint16_t(i);
-  if (formats.size() >= 0xFFFF) return 0;
-  formats.push_back(f);
-  return uint16_t(formats.size() - 1);
+  return tableIndex(formats, f);
+}
+
+uint16_t TextField::paragraphIndex(const ParagraphFormat& p) {
+  return tableIndex(paragraphs, p);
 }
 
 // A set over all 65536 codes: "^" toggles between adding and removing,
@@ -239,9 +354,15 @@ bool TextField::insert(const std::u16string& raw, bool filter) {
   const uint16_t format = formatIndex(at > 0 && size_t(at) <= formatOf.size() && !formatOf.empty()
                                           ? (filter ? newFormat : formats[formatOf[size_t(at - 1)]])
                                           : newFormat);
+  // New characters join the paragraph they are typed into.
+  const uint16_t inParagraph = paragraphOf.empty() ? paragraphIndex(paragraph)
+                               : at < length()     ? paragraphOf[size_t(at)]
+                                                   : paragraphOf.back();
   text_.replace(size_t(at), size_t(replaced), t);
   formatOf.erase(formatOf.begin() + at, formatOf.begin() + at + replaced);
   formatOf.insert(formatOf.begin() + at, t.size(), format);
+  paragraphOf.erase(paragraphOf.begin() + at, paragraphOf.begin() + at + replaced);
+  paragraphOf.insert(paragraphOf.begin() + at, t.size(), inParagraph);
   caret_ = anchor_ = at + int32_t(t.size());
   dirty = true;
   return true;
@@ -253,6 +374,9 @@ void TextField::deleteRange(int32_t from, int32_t to) {
   if (from == to) return;
   text_.erase(size_t(from), size_t(to - from));
   formatOf.erase(formatOf.begin() + from, formatOf.begin() + to);
+  paragraphOf.erase(paragraphOf.begin() + from, paragraphOf.begin() + to);
+  // Two paragraphs joined by the deletion take the first one's format.
+  if (from > 0) unifyParagraph(from - 1);
   auto fix = [&](int32_t& i) { i = i >= to ? i - (to - from) : std::min(i, from); };
   fix(anchor_);
   fix(caret_);

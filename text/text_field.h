@@ -4,7 +4,9 @@
 // the text between line breaks (10 or 13); each character carries the index
 // of its character format. Layout is derived and rebuilt when `dirty`.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/geometry.h"
@@ -18,6 +20,7 @@ class DeviceFontService;
 class FontView;
 class Movie;
 class TextFields;
+struct TextFormatRecord;
 
 enum EditTextFlag : uint32_t {
   kEditHasFont = 0x0001,
@@ -46,6 +49,7 @@ struct CharFormat {
   RgbaColor color{0, 0, 0, 255};
   uint8_t style = 0;  // 1 bold, 2 italic, 8 underline
   std::string url, target;
+  std::string imageTag;  // the normalized IMG tag of an image's placeholder
   bool operator==(const CharFormat&) const = default;
 };
 
@@ -54,6 +58,30 @@ struct ParagraphFormat {
   int32_t leftMargin = 0, rightMargin = 0, indent = 0, leading = 0, blockIndent = 0;
   std::vector<int32_t> tabStops;
   bool bullet = false;
+  bool operator==(const ParagraphFormat&) const = default;
+};
+
+// An inline image of HTML text: where its placeholder stands and what the
+// IMG element asked for.
+struct TextImage {
+  int32_t position = 0;
+  std::string source;
+  bool external = false;  // a file to load rather than an exported symbol
+  int32_t width = 0, height = 0;
+  bool hasAlt = false, hasId = false;
+  std::string alt, id;
+  uint8_t align = kAlignLeft;  // left or right
+  int32_t hspace = 8, vspace = 8;
+  std::string url, target;
+  bool atStart = false;
+};
+
+// The style sheet a field reads its HTML with: the TextFormat of a
+// selector, or null.
+class HtmlStyles {
+ public:
+  virtual ~HtmlStyles() = default;
+  virtual const TextFormatRecord* style(std::string_view selector) = 0;
 };
 
 struct TextLine {
@@ -83,6 +111,11 @@ struct TextFieldLimits {
   // Characters a field holds at most; longer text is cut (enormous
   // strings and maxChars values cannot exhaust memory).
   int32_t maxLength = 1 << 20;
+  // Elements open at once while HTML is read; deeper elements are read as
+  // if they could not be made (their text keeps the formats that exist).
+  int32_t maxHtmlDepth = 256;
+  // Images one reading keeps.
+  int32_t maxImages = 256;
 };
 
 class TextField final : public InstanceExtension {
@@ -107,11 +140,39 @@ class TextField final : public InstanceExtension {
   std::u16string plainText() const;
   // Replaces everything, as plain text (CR turned into LF), filters off.
   void setPlainText(const std::u16string& text);
+  // The text setters: HTML when `asHtml` and the field is an HTML field, or
+  // whenever it has a style sheet; plain text otherwise.
+  void setText(const std::u16string& text, bool asHtml);
+  // The field's text value: its HTML for HTML fields (the style sheet's
+  // source text while it has one), its plain text otherwise.
+  std::u16string textValue();
+  bool readsHtml() const { return (flags & kEditHtml) || styles != nullptr; }
+  // The range as HTML (html_writer.cpp).
+  std::u16string html(int32_t from, int32_t to);
+  std::u16string html() { return html(0, length()); }
+  // Reads the text as HTML whatever it was before (style sheet changes).
+  void readAsHtml(const std::u16string& text);
+  // Appends text with the given formats, filters off (the HTML reader).
+  void append(const std::u16string& text, const CharFormat& format, const ParagraphFormat& paragraph);
+  // Gives the paragraph around character i the format of character i's
+  // paragraph index (a paragraph has one format).
+  void unifyParagraph(int32_t i);
   // The insertion routine (typing, pasting, replaceSel): the selection is
   // replaced; `filter` applies restrict, maxChars and overwrite.
   bool insert(const std::u16string& text, bool filter);
   void deleteRange(int32_t from, int32_t to);
   int32_t length() const { return int32_t(text_.size()); }
+
+  // ---- formats over ranges ----
+  // The format of a paragraph: that of its characters, or of new text for
+  // an empty field; `i` may be the length (the last paragraph).
+  const ParagraphFormat& paragraphAt(int32_t i) const;
+  const CharFormat& formatAt(int32_t i) const;
+  // Properties the range agrees on (both ends clamped).
+  TextFormatRecord rangeFormat(int32_t begin, int32_t end) const;
+  // The record's defined properties applied to the characters of the range
+  // and to the paragraphs they stand in.
+  void applyFormat(const TextFormatRecord& record, int32_t begin, int32_t end);
 
   // ---- keys ----
   bool editable() const { return !(flags & kEditReadOnly); }
@@ -155,8 +216,14 @@ class TextField final : public InstanceExtension {
   uint32_t flags = kEditReadOnly;
   std::vector<uint16_t> formatOf;      // per character, into formats
   std::vector<CharFormat> formats;
-  ParagraphFormat paragraph;
+  std::vector<uint16_t> paragraphOf;   // per character, into paragraphs
+  std::vector<ParagraphFormat> paragraphs;
+  ParagraphFormat paragraph;           // for new text in an empty field
+  std::vector<TextImage> images;
+  std::unique_ptr<HtmlStyles> styles;  // the style sheet, while one is set
+  std::u16string sourceText;           // what was set while it is
   CharFormat newFormat;
+  CharFormat baseFormat;  // font, size and colour of the definition: HTML starts here
   const Character* fontCharacter = nullptr;  // the definition's font
   int32_t scroll = 0;
   int32_t hscroll = 0;
@@ -178,6 +245,8 @@ class TextField final : public InstanceExtension {
 
  private:
   uint16_t formatIndex(const CharFormat& f);
+  uint16_t paragraphIndex(const ParagraphFormat& p);
+  void clearContent();
   bool allowedByRestrict(uint32_t c, const std::vector<bool>& set) const;
   std::vector<bool> restrictSet() const;
   std::u16string filtered(const std::u16string& text);

@@ -25,6 +25,8 @@
 #include "text/device_fonts.h"
 #include "text/text_field.h"
 #include "text/text_fields.h"
+#include "text/text_format.h"
+#include "text/text_format_natives.h"
 
 namespace lumora {
 
@@ -104,8 +106,8 @@ ScriptValue getProperty(ScriptRuntime& rt, TextFields* fields, TextField& f, int
       static const char* const kNames[] = {"none", "left", "center", "right"};
       return ScriptValue::string(ScriptString::make(kNames[int(f.autoSize)], v));
     }
-    case kText:
-    case kHtmlText: return text16(f.plainText(), v);
+    case kText: return text16(f.plainText(), v);
+    case kHtmlText: return text16(f.readsHtml() ? f.textValue() : f.plainText(), v);
     case kType: return ScriptValue::string(ScriptString::make(f.editable() ? "input" : "dynamic", v));
     case kVariable:
       return f.variable.empty() ? ScriptValue::null() : ScriptValue::string(ScriptString::make(f.variable, v));
@@ -120,7 +122,7 @@ ScriptValue getProperty(ScriptRuntime& rt, TextFields* fields, TextField& f, int
     case kRestrict: return f.hasRestrict ? text16(f.restrict, v) : ScriptValue::null();
     case kCondenseWhite: return ScriptValue::boolean(f.condenseWhite);
     case kMouseWheelEnabled: return ScriptValue::boolean(f.mouseWheelEnabled);
-    case kStyleSheet: return ScriptValue();
+    case kStyleSheet: return fields ? fields->styleSheetOf(f) : ScriptValue();
     default: return ScriptValue::boolean((f.flags & flagOf(k)) != 0);
   }
 }
@@ -137,6 +139,7 @@ void setProperty(ScriptRuntime& rt, TextFields* fields, TextField& f, int k, con
     case kTextColor: {
       const RgbaColor c = colorOf(uint32_t(toInteger(rt, value)));
       f.newFormat.color = c;
+      f.baseFormat.color = c;
       for (CharFormat& format : f.formats) format.color = c;
       break;
     }
@@ -156,8 +159,11 @@ void setProperty(ScriptRuntime& rt, TextFields* fields, TextField& f, int k, con
       break;
     case kText:
     case kHtmlText:
-      f.setPlainText(unitsOf(rt, value));
+      f.setText(unitsOf(rt, value), k == kHtmlText);
       if (fields && !f.variable.empty()) fields->pushVariable(f);
+      break;
+    case kStyleSheet:
+      if (fields) fields->setStyleSheet(f, value);
       break;
     case kType:
       if (sameWord(rt, value, "dynamic")) f.flags |= kEditReadOnly;
@@ -202,14 +208,50 @@ void setProperty(ScriptRuntime& rt, TextFields* fields, TextField& f, int k, con
 
 // ---- methods ----
 
+// The range of getTextFormat and setTextFormat from the leading arguments:
+// none the whole text, one the character at that index, two the range.
+void rangeOf(NativeCallRecord& call, size_t count, const TextField& f, int32_t& begin, int32_t& end) {
+  begin = 0;
+  end = f.length();
+  if (count >= 1) {
+    begin = toInteger(call.rt, argumentAt(call, 0));
+    end = begin + 1;
+  }
+  if (count >= 2) end = toInteger(call.rt, argumentAt(call, 1));
+}
+
+void getTextFormat(NativeCallRecord& call, TextField& f) {
+  int32_t begin = 0, end = 0;
+  rangeOf(call, std::min<size_t>(call.args.size(), 2), f, begin, end);
+  call.result = makeTextFormatObject(call.rt, f.rangeFormat(begin, end));
+}
+
+// setTextFormat([begin, [end,]] format).
+void setTextFormat(NativeCallRecord& call, TextFields* fields, TextField& f) {
+  if (call.args.empty() || f.styles) return;
+  const TextFormatRecord* record = textFormatRecordOf(call.args.back());
+  if (!record) return;
+  int32_t begin = 0, end = 0;
+  rangeOf(call, std::min<size_t>(call.args.size() - 1, 2), f, begin, end);
+  f.applyFormat(*record, begin, end);
+  if (fields) fields->changed(f);
+}
+
+void setNewTextFormat(NativeCallRecord& call, TextField& f) {
+  const TextFormatRecord* record = f.styles ? nullptr : textFormatRecordOf(argumentAt(call, 0));
+  if (!record) return;
+  applyTextFormat(*record, f.newFormat);
+  applyTextFormat(*record, f.paragraph);
+}
+
 void replaceSel(NativeCallRecord& call, TextFields* fields, TextField& f) {
-  if (!hasArgument(call, 0)) return;
+  if (!hasArgument(call, 0) || f.styles) return;
   f.insert(unitsOf(call.rt, argumentAt(call, 0)), false);
   if (fields) fields->changed(f);
 }
 
 void replaceText(NativeCallRecord& call, TextFields* fields, TextField& f) {
-  if (call.args.size() < 3) return;
+  if (call.args.size() < 3 || f.styles) return;
   const int32_t begin = toInteger(call.rt, argumentAt(call, 0)), end = toInteger(call.rt, argumentAt(call, 1));
   if (begin < 0 || begin > end) return;
   const int32_t anchor = f.anchor(), caret = f.caret();
@@ -316,7 +358,11 @@ void textFieldNatives(NativeCallRecord& call) {
   }
   switch (m) {
     case 100: replaceSel(call, fields, *f); return;
+    case 101: getTextFormat(call, *f); return;
+    case 102: setTextFormat(call, fields, *f); return;
     case 103: removeTextField(*clip); return;
+    case 104: call.result = makeTextFormatObject(call.rt, textFormatOf(f->newFormat, f->paragraph)); return;
+    case 105: setNewTextFormat(call, *f); return;
     case 106: call.result = ScriptValue::number(clip->instance().depth - kScriptDepthOffset); return;
     case 107: replaceText(call, fields, *f); return;
     default: return;

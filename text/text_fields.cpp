@@ -20,6 +20,8 @@
 #include "script/script_string.h"
 #include "script/variables.h"
 #include "text/static_text.h"
+#include "text/style_sheet_natives.h"
+#include "text/text_format_natives.h"
 #include "text/text_field.h"
 #include "text/text_field_drawing.h"
 
@@ -28,6 +30,20 @@ namespace lumora {
 namespace {
 
 constexpr int kTextFieldClass = 104;
+constexpr int kTextFormatClass = 110;
+constexpr int kStyleSheetClass = 113;
+
+// A field's view of its style sheet: the sheet's derived TextFormats.
+class SheetStyles final : public HtmlStyles {
+ public:
+  SheetStyles(ScriptRuntime& rt, ScriptObject* sheet) : rt_(rt), sheet_(sheet) {}
+  const TextFormatRecord* style(std::string_view selector) override { return styleOfSheet(rt_, sheet_, selector); }
+  ScriptObject* sheet() const { return sheet_; }
+
+ private:
+  ScriptRuntime& rt_;
+  ScriptObject* sheet_;
+};
 
 bool isField(const Instance* i) { return i && i->character && i->character->kind == CharacterKind::EditText; }
 
@@ -54,6 +70,8 @@ ScriptValue clipValue(Instance* i) {
 TextFields::TextFields(Player& player, DeviceFontService* fonts, TextFieldSettings settings)
     : player_(player), fonts_(fonts), settings_(settings) {
   setNativeClass(kTextFieldClass, textFieldNatives);
+  setNativeClass(kTextFormatClass, textFormatNatives);
+  setNativeClass(kStyleSheetClass, styleSheetNatives);
 }
 
 TextFields::~TextFields() {
@@ -114,6 +132,42 @@ void TextFields::checkScroller(TextField& field) {
   callHandler(field.instance(), "onScroller", std::span<const ScriptValue>(&self, 1));
 }
 
+// ---- style sheets ----
+
+ScriptValue TextFields::styleSheetOf(TextField& field) {
+  InstanceClip* clip = InstanceClip::of(&field.instance());
+  return clip && field.styles ? clip->keptValue : ScriptValue();
+}
+
+void TextFields::setStyleSheet(TextField& field, const ScriptValue& sheet) {
+  InstanceClip* clip = InstanceClip::of(&field.instance());
+  if (!clip) return;
+  if (!sheet.isObject()) {
+    field.styles.reset();
+    field.sourceText.clear();
+    clip->keptValue.clear();
+    changed(field);
+    return;
+  }
+  // The content is read again with the sheet: the source text it was set
+  // with, or else what the field shows, as HTML.
+  const std::u16string source = field.styles ? field.sourceText : field.html();
+  clip->keptValue = sheet;
+  field.styles = std::make_unique<SheetStyles>(clip->runtime(), sheet.asObject());
+  field.readAsHtml(source);
+  changed(field);
+}
+
+void TextFields::styleSheetChanged(ScriptObject* sheet) {
+  const std::vector<TextField*> fields = fields_;
+  for (TextField* f : fields) {
+    auto* styles = dynamic_cast<SheetStyles*>(f->styles.get());
+    if (!styles || styles->sheet() != sheet) continue;
+    f->readAsHtml(f->sourceText);
+    changed(*f);
+  }
+}
+
 // ---- variables ----
 
 void TextFields::pullVariable(TextField& field) {
@@ -129,8 +183,8 @@ void TextFields::pullVariable(TextField& field) {
   if (field.variableShown && text == field.shownVariableText) return;
   field.variableShown = true;
   field.shownVariableText = text;
-  if (text != field.plainText()) {
-    field.setPlainText(text);
+  if (text != field.textValue()) {
+    field.setText(text, true);
     changed(field);
   }
 }
@@ -139,7 +193,7 @@ void TextFields::pushVariable(TextField& field) {
   InstanceClip* parent = InstanceClip::of(field.instance().parent);
   if (!parent || field.variable.empty()) return;
   ScriptRuntime& rt = parent->runtime();
-  const std::u16string text = field.plainText();
+  const std::u16string text = field.textValue();
   field.shownVariableText = text;
   field.variableShown = true;
   setVariable(rt, NameScope{nullptr, parent}, field.variable,

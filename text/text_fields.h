@@ -15,6 +15,8 @@ namespace lumora {
 
 class DeviceFontService;
 class Player;
+class ScriptObject;
+class ScriptValue;
 class TextField;
 
 struct TextFieldSettings {
@@ -54,6 +56,11 @@ class TextFields final : public TextFieldService, public TextContentBuilder {
   void pullVariable(TextField& field);
   void pushVariable(TextField& field);
   void forget(TextField& field);
+  // The styleSheet property: a sheet object, or anything else to remove it.
+  ScriptValue styleSheetOf(TextField& field);
+  void setStyleSheet(TextField& field, const ScriptValue& sheet);
+  // Fields using the sheet read their source text again.
+  void styleSheetChanged(ScriptObject* sheet);
   static TextFields* of(Player& player);
 
  private:

@@ -41,17 +41,13 @@ void TextField::layoutLines() {
   const Rect area = textArea();
   const bool password = flags & kEditPassword;
   const bool wrap = flags & kEditWordWrap;
-  const ParagraphFormat& p = paragraph;
   const int32_t n = length();
-  auto formatAt = [&](int32_t i) -> const CharFormat& {
-    return i < int32_t(formatOf.size()) && formatOf[size_t(i)] < formats.size() ? formats[formatOf[size_t(i)]]
-                                                                               : newFormat;
-  };
   auto shown = [&](int32_t i) -> uint32_t { return password && !isBreak(text_[size_t(i)]) ? '*' : text_[size_t(i)]; };
   int32_t i = 0;
   int32_t top = 0;
   bool firstOfParagraph = true;
   do {
+    const ParagraphFormat& p = paragraphAt(i);
     TextLine line;
     line.start = i;
     const int32_t indentation = p.blockIndent + (firstOfParagraph ? p.indent : 0) + (p.bullet ? kBulletIndent : 0);
@@ -137,6 +133,7 @@ void TextField::layoutLines() {
     i = end;
     if (i == n && endedByBreak) {
       // The empty line after a final line break.
+      const ParagraphFormat& p = paragraphAt(n);
       TextLine last;
       last.start = n;
       last.xs.push_back(0);
@@ -286,7 +283,7 @@ void TextField::scrollCaretIntoView() {
   const TextLine& l = lines_[size_t(line)];
   const int32_t x = l.xAt(caret_ - l.start) - hscroll;
   const int32_t step = hStep();
-  if (x > area.xmax - 4 && paragraph.align != kAlignRight) {
+  if (x > area.xmax - 4 && paragraphAt(caret_).align != kAlignRight) {
     hscroll += (x - (area.xmax - 4) + step - 1) / step * step;
   } else if (x < area.xmin) {
     hscroll -= (area.xmin - x + step - 1) / step * step;

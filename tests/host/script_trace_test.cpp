@@ -84,6 +84,16 @@ const TraceCase kCases[] = {
     // 10 frames a second: the 250 ms timer is due at the checks after 300,
     // 600 and 900 ms (each period counts from the end of the last call),
     // and clears itself on its third call; the 400 ms one after 400 and 800.
+    // htmlText written back with a relative size and a margin, formats over
+    // ranges, a style sheet restyling the field, and measured text.
+    {"html_text_and_formats", "html_text", "--trace --frames 1",
+     "<P ALIGN=\"LEFT\"><FONT FACE=\"Times New Roman\" SIZE=\"12\" COLOR=\"#000000\">a <FONT SIZE=\"14\">big</FONT> "
+     "word</FONT></P>\n"
+     "14 null\n"
+     "<TEXTFORMAT LEFTMARGIN=\"5\"><P ALIGN=\"LEFT\"><FONT FACE=\"Times New Roman\" SIZE=\"12\" COLOR=\"#000000\">"
+     "<B>a</B> <FONT SIZE=\"14\">big</FONT> word</FONT></P></TEXTFORMAT>\n"
+     "false\ntrue\np,.note\n14px\n14 16711680\n<p>styled</p>\n0\n100\n",
+     ""},
     {"intervals_fire_in_their_frames", "intervals", "--trace --frames 12",
      "frame 1\nframe 2\nframe 3\nframe 4\ntick 1\nframe 5\nping\nframe 6\nframe 7\ntick 2\nframe 8\n"
      "frame 9\nping\nframe 10\ntick 3\n",
