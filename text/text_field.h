@@ -175,7 +175,8 @@ class TextField final : public InstanceExtension {
   void applyFormat(const TextFormatRecord& record, int32_t begin, int32_t end);
 
   // ---- keys ----
-  bool editable() const { return !(flags & kEditReadOnly); }
+  // A field showing a style sheet's markup is not the user's to edit.
+  bool editable() const { return !(flags & kEditReadOnly) && !styles; }
   bool selectable() const { return !(flags & kEditNoSelect); }
   // A key event; returns whether the field did anything.
   bool key(int32_t code, bool special, bool shift, bool control);
@@ -201,6 +202,8 @@ class TextField final : public InstanceExtension {
   int32_t maxHScroll();
   int32_t lineOf(int32_t index);
   int32_t positionAt(Point fieldTwips);
+  // The character drawn at the point, or -1.
+  int32_t characterAt(Point fieldTwips);
   void setScroll(int32_t line);   // 0-based, clamped
   void setHScroll(int32_t twips); // clamped
   int32_t visibleLines(int32_t from);

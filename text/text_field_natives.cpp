@@ -108,7 +108,7 @@ ScriptValue getProperty(ScriptRuntime& rt, TextFields* fields, TextField& f, int
     }
     case kText: return text16(f.plainText(), v);
     case kHtmlText: return text16(f.readsHtml() ? f.textValue() : f.plainText(), v);
-    case kType: return ScriptValue::string(ScriptString::make(f.editable() ? "input" : "dynamic", v));
+    case kType: return ScriptValue::string(ScriptString::make(f.flags & kEditReadOnly ? "dynamic" : "input", v));
     case kVariable:
       return f.variable.empty() ? ScriptValue::null() : ScriptValue::string(ScriptString::make(f.variable, v));
     case kHScroll: return ScriptValue::number(f.hscroll);

@@ -262,7 +262,33 @@ Point TextFields::toField(Instance& field, Point stage) const {
   return transformPoint(invert(matrixToStage(field)), stage);
 }
 
+// A press on a linked character sends its URL the way getURL does, to the
+// link's target or "_self".
+void TextFields::followLink(Point stage) {
+  TextField* under = nullptr;
+  for (TextField* f : fields_) {
+    Instance& i = f->instance();
+    if (i.visible && i.depth >= 0 && rectContains(i.bounds, toField(i, stage))) under = f;
+  }
+  if (!under) return;
+  const int32_t at = under->characterAt(toField(under->instance(), stage));
+  if (at < 0) return;
+  const CharFormat& format = under->formatAt(at);
+  if (format.url.empty()) return;
+  InstanceClip* clip = InstanceClip::of(&under->instance());
+  if (!clip) return;
+  // The request may run scripts that remove the field: copy what it needs.
+  const std::string url = format.url;
+  const std::string target = format.target.empty() ? "_self" : format.target;
+  UrlRequest request;
+  request.url = url;
+  request.target = target;
+  request.clip = InstanceClip::of(under->instance().parent);
+  clip->scripts().getUrl(request);
+}
+
 Instance* TextFields::press(Point stage, bool shift) {
+  followLink(stage);
   // The topmost selectable field under the point: later siblings and
   // children lie above.
   TextField* hit = nullptr;

@@ -69,6 +69,7 @@ class TextFields final : public TextFieldService, public TextContentBuilder {
   void notifyChanged(TextField& field);
   Point toField(Instance& field, Point stage) const;
   void autoScroll();
+  void followLink(Point stage);
 
   Player& player_;
   DeviceFontService* fonts_;

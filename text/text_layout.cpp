@@ -264,6 +264,24 @@ int32_t TextField::positionAt(Point pt) {
   return l.start + visible;
 }
 
+int32_t TextField::characterAt(Point pt) {
+  layout();
+  const Rect area = textArea();
+  if (lines_.empty() || pt.x < area.xmin || pt.x >= area.xmax || pt.y < area.ymin || pt.y >= area.ymax) return -1;
+  const size_t first = size_t(std::min<int32_t>(scroll, int32_t(lines_.size()) - 1));
+  const int32_t y = pt.y - area.ymin + lines_[first].top;
+  for (size_t k = first; k < lines_.size(); ++k) {
+    const TextLine& l = lines_[k];
+    if (y < l.top || y >= l.top + l.height) continue;
+    const int32_t x = pt.x + hscroll;
+    for (int32_t i = 0; i < l.count; ++i) {
+      if (x >= l.xAt(i) && x < l.xAt(i + 1) && !isBreak(text_[size_t(l.start + i)])) return l.start + i;
+    }
+    return -1;
+  }
+  return -1;
+}
+
 void TextField::scrollCaretIntoView() {
   layout();
   if (lines_.empty()) return;

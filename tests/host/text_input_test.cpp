@@ -70,6 +70,13 @@ TEST_F(TextInput, PasswordFieldsShowAsterisksAndTheFocusedFieldACaret) {
   EXPECT_EQ(ink(after, 12, 12, 228, 33), 0);
 }
 
+TEST_F(TextInput, PressingALinkFollowsIt) {
+  // "link" starts at 2 pixels, "plain" after the link and a space.
+  const test::ProgramRun run = play("0 move 8 10\n0 down\n0 up\n1 move 30 10\n1 down\n1 up\n", 3, "links");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "clicked link\n");
+}
+
 TEST_F(TextInput, DraggingSelectsTextShownWhiteOnBlack) {
   const test::ProgramRun run = play("0 move 12 92\n0 down\n0 move 200 92\n0 up\n", 2);
   ASSERT_EQ(run.status, 0) << run.err;

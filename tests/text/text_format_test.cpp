@@ -222,7 +222,9 @@ TEST(Css, FontFamiliesAndColors) {
   for (const Color& c : colors) {
     uint32_t rgb = 0;
     EXPECT_EQ(cssColor(c.text, rgb), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(rgb, c.rgb) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(rgb, c.rgb) << c.text;
+    }
   }
 }
 
