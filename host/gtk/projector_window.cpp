@@ -315,6 +315,9 @@ bool ProjectorWindow::confirmAbortScript() {
                                              GTK_MESSAGE_WARNING, GTK_BUTTONS_YES_NO, "%s",
                                              hostString(kStringSlowScript));
   gtk_window_set_title(GTK_WINDOW(dialog), hostString(kStringSlowScriptTitle));
+  // Enter answers Yes: a user who is asked again and again can stop the
+  // script without reaching for the mouse.
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_YES);
   player_.dialogOpen = true;
   const gint answer = gtk_dialog_run(GTK_DIALOG(dialog));
   player_.dialogOpen = false;

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -301,6 +302,43 @@ TEST_F(WindowTest, HostCommandFullScreenAndQuitFromTheMenu) {
       << w << "x" << h;
   key("ctrl+q");
   EXPECT_EQ(player.waitExit(5000ms), 0);
+}
+
+TEST_F(WindowTest, AllowScaleFalseKeepsPixelSizeAndShowMenuHidesTheBar) {
+  open({"--trace", fixture("scale_menu.qmv")});
+  EXPECT_TRUE(traceShows("scale off\n"));
+  x("xdotool windowsize --sync " + window + " 300 240");
+  // The 100 x 80 stage keeps its size, centred in the whole window: its red
+  // corner covers window pixels 100..119 x 80..99. Scaled, or below a menu
+  // bar, it would sit elsewhere.
+  Image shot;
+  EXPECT_TRUE(waitFor([&] {
+    return screenshot(shot) && shot.width == 300 && shot.height == 240 &&
+           (shot.at(110, 90) >> 8) == 0xFF0000u && (shot.at(50, 50) >> 8) != 0xFF0000u &&
+           (shot.at(125, 105) >> 8) == 0x2060A0u;
+  }, 5000ms));
+}
+
+TEST_F(WindowTest, SlowScriptAsksInADialog) {
+  open({"--trace", "--script-timeout-ms", "300",
+        std::string(LUMORA_BINARY_DIR) + "/fixtures/script/endless_loop.qmv"});
+  auto windows = [&] { return x("xdotool search --onlyvisible --pid " + std::to_string(player.pid)); };
+  auto count = [](const std::string& list) { return std::count(list.begin(), list.end(), '\n'); };
+  std::string list;
+  ASSERT_TRUE(waitFor([&] { return count(list = windows()) >= 2; }, 10000ms)) << "no question appeared";
+  std::string dialog;
+  for (size_t at = 0; at < list.size();) {
+    size_t end = list.find('\n', at);
+    std::string id = list.substr(at, end - at);
+    if (id != window) dialog = id;
+    at = end + 1;
+  }
+  EXPECT_NE(x("xdotool getwindowname " + dialog).find("Quorvane Lumora Player 7"), std::string::npos);
+  // Yes (the default) stops the script; the player plays on.
+  x("xdotool windowfocus --sync " + dialog + " key Return");
+  EXPECT_TRUE(waitFor([&] { return count(windows()) == 1; }, 5000ms));
+  EXPECT_EQ(player.waitExit(500ms), -1);
+  EXPECT_EQ(traced(), "before the loop\n");
 }
 
 TEST_F(WindowTest, AppendedMovieAndDamagedTrailer) {
