@@ -185,7 +185,10 @@ void Player::resizeToMovie(Movie& movie, int32_t width, int32_t height) {
 // of data tries again.
 void Player::startPlayer(Movie& movie) {
   if (started_ || &movie != &level0() || !movie.headerRead) return;
+  // A stream block on the first frame starts its sound with the frame.
+  drawingFirstFrame_ = true;
   int result = drawFrame(movie, 0, true);
+  drawingFirstFrame_ = false;
   bool bytesMissing = !movie.allBytesPresent() && !movie.inflaterDone();
   if (movie.compressed) bytesMissing = bytesMissing && movie.framesLoaded < 0;
   if (result == kDrawWaiting && bytesMissing) {

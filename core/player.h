@@ -119,6 +119,8 @@ class Player : public MovieHost {
   TextFieldService& textFields() { return *textFields_; }
 
   bool started() const { return started_; }
+  // Started, or showing level 0's first frame to start: streams may play.
+  bool running() const { return started_ || drawingFirstFrame_; }
   bool timerRunning() const { return timerRunning_; }
   int32_t frameDelay() const { return frameDelay_; }
   int32_t nextFrameTime() const { return nextFrameTime_; }
@@ -175,6 +177,7 @@ class Player : public MovieHost {
   int32_t frameDelay_ = 0;
   int32_t nextFrameTime_ = 0;
   bool started_ = false;
+  bool drawingFirstFrame_ = false;
   bool timerRunning_ = false;
   bool quitRequested_ = false;
   bool quitDone_ = false;

@@ -3,28 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "sound/adpcm_tables.h"
 #include "sound/sound_format.h"
 
 namespace lumora {
-
-namespace {
-
-constexpr int16_t kStepSizes[89] = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,
-    25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,
-    88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,   253,   279,
-    307,   337,   371,   408,   449,   494,   544,   598,   658,   724,   796,   876,   963,
-    1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749,  3024,  3327,
-    3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493,  10442, 11487,
-    12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
-
-constexpr int8_t kAdjust2[] = {-1, 2};
-constexpr int8_t kAdjust3[] = {-1, -1, 2, 4};
-constexpr int8_t kAdjust4[] = {-1, -1, -1, -1, 2, 4, 6, 8};
-constexpr int8_t kAdjust5[] = {-1, -1, -1, -1, -1, -1, -1, -1, 1, 2, 4, 6, 8, 10, 13, 16};
-constexpr const int8_t* kIndexAdjust[] = {nullptr, nullptr, kAdjust2, kAdjust3, kAdjust4, kAdjust5};
-
-}  // namespace
 
 void AdpcmDecoder::init(const SoundDefinition& definition, bool reset) {
   stereo_ = soundIsStereo(definition.format);
@@ -78,7 +60,7 @@ void AdpcmDecoder::skipBits(uint64_t bits) {
 
 int16_t AdpcmDecoder::decodeCode(Channel& channel, uint32_t code) {
   const int b = codeSize_;
-  int32_t step = kStepSizes[channel.index];
+  int32_t step = kAdpcmStepSizes[channel.index];
   const uint32_t signBit = 1u << (b - 1);
   int32_t diff = 0;
   for (uint32_t mask = 1u << (b - 2); mask; mask >>= 1) {
@@ -87,7 +69,7 @@ int16_t AdpcmDecoder::decodeCode(Channel& channel, uint32_t code) {
   }
   diff += step;
   channel.predicted += (code & signBit) ? -diff : diff;
-  channel.index = std::clamp(channel.index + kIndexAdjust[b][code & (signBit - 1)], 0, 88);
+  channel.index = std::clamp(channel.index + kAdpcmIndexAdjust[b][code & (signBit - 1)], 0, kAdpcmMaxIndex);
   channel.predicted = std::clamp(channel.predicted, -32768, 32767);
   return int16_t(channel.predicted);
 }
@@ -105,7 +87,7 @@ int32_t AdpcmDecoder::decodeFrames(int16_t* out, int32_t frames) {
       if (frameCounter_ % kPacketFrames == 1) {
         channel.predicted = readSigned(16);
         channel.index = int32_t(readBits(6));
-        if (channel.index > 88) channel.index = 88;
+        if (channel.index > kAdpcmMaxIndex) channel.index = kAdpcmMaxIndex;
         sample = int16_t(channel.predicted);
       } else {
         sample = decodeCode(channel, readBits(codeSize_));

@@ -60,7 +60,7 @@ int StreamSounds::streamHead(Timeline& t) {
 int StreamSounds::streamBlock(Timeline& t) {
   Stream* s = find(t);
   if (!s || (s->channel && !s->channel->done)) return 0;
-  if (!t.playing || soundFormatCode(s->definition.format) > 6 || !player_.started()) return 0;
+  if (!t.playing || soundFormatCode(s->definition.format) > 6 || !player_.running()) return 0;
   if (s->definition.sampleCount <= 0) return 0;
   auto ch = std::make_shared<SoundChannel>();
   ch->definition = &s->definition;

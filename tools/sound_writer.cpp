@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "sound/adpcm_tables.h"
 #include "sound/mpeg_frame_header.h"
 #include "sound/sound_format.h"
 
@@ -14,19 +15,6 @@ namespace {
 uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
-constexpr int16_t kStepSizes[89] = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,
-    25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,
-    88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,   253,   279,
-    307,   337,   371,   408,   449,   494,   544,   598,   658,   724,   796,   876,   963,
-    1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749,  3024,  3327,
-    3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493,  10442, 11487,
-    12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
-
-constexpr int8_t kAdjust[6][16] = {
-    {}, {}, {-1, 2}, {-1, -1, 2, 4}, {-1, -1, -1, -1, 2, 4, 6, 8},
-    {-1, -1, -1, -1, -1, -1, -1, -1, 1, 2, 4, 6, 8, 10, 13, 16}};
-
 int32_t sample16(const PcmSound& s, int32_t frame, int channel) {
   const size_t at = (size_t(frame) * s.channels + channel) * (s.bits / 8);
   if (s.bits == 8) return (int32_t(s.data[at]) - 128) * 256;
@@ -36,7 +24,7 @@ int32_t sample16(const PcmSound& s, int32_t frame, int channel) {
 // Picks the code the decoder turns into the value nearest the target,
 // walking the magnitude bits from the top as the decoder adds them.
 uint32_t encodeSample(int32_t target, int32_t& predicted, int32_t& index, int b) {
-  int32_t step = kStepSizes[index];
+  int32_t step = kAdpcmStepSizes[index];
   int32_t delta = target - predicted;
   const uint32_t sign = delta < 0 ? 1u << (b - 1) : 0;
   if (delta < 0) delta = -delta;
@@ -52,7 +40,7 @@ uint32_t encodeSample(int32_t target, int32_t& predicted, int32_t& index, int b)
   }
   diff += step;
   predicted = std::clamp(predicted + (sign ? -diff : diff), -32768, 32767);
-  index = std::clamp(index + kAdjust[b][code & ((1u << (b - 1)) - 1)], 0, 88);
+  index = std::clamp(index + kAdpcmIndexAdjust[b][code & ((1u << (b - 1)) - 1)], 0, kAdpcmMaxIndex);
   return code;
 }
 
@@ -235,19 +223,22 @@ bool StreamWriter::nextBlock(std::vector<uint8_t>& body) {
     }
   } else if (encoding_ == Mp3) {
     if (nextMpegFrame_ >= mp3_.frames.size()) return false;
-    // The MPEG frames that reach into this timeline frame; the seek says how
-    // many of their samples lie before it.
+    // The MPEG frames that end within this timeline frame, so the block
+    // begins at or before the frame's first sample and its seek (the samples
+    // before that first sample) is never negative: after a goto the player
+    // drops exactly those, while a negative seek would keep the resync seek
+    // pending and add silence to every later block.
     const int64_t frameEnd = frameStart + samplesPerFrame_;
     size_t last = nextMpegFrame_;
     int64_t samples = 0;
     int64_t emitted = samplesEmitted_;
-    while (last < mp3_.frames.size() && emitted < frameEnd) {
+    while (last < mp3_.frames.size() && emitted + mp3_.frames[last].samples <= frameEnd) {
       samples += mp3_.frames[last].samples;
       emitted += mp3_.frames[last].samples;
       ++last;
     }
     w.u16(uint16_t(samples));
-    w.u16(uint16_t(int16_t(std::clamp<int64_t>(frameStart - samplesEmitted_, -32768, 32767))));
+    w.u16(uint16_t(std::clamp<int64_t>(frameStart - samplesEmitted_, 0, 32767)));
     for (size_t i = nextMpegFrame_; i < last; ++i) {
       const MpegFrame& f = mp3_.frames[i];
       w.bytes(std::vector<uint8_t>(mp3_.bytes.begin() + long(f.offset), mp3_.bytes.begin() + long(f.offset + f.bytes)));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/host/lumora_program.h"
+#include "tests/sound/mp3_reference.h"
 
 namespace lumora {
 namespace {
@@ -48,6 +49,45 @@ TEST(SoundOutput, AnEventToneComesOutOnBothChannelsToTheSample) {
   }
   for (size_t i = tone.size() * 2; i < out.size(); ++i) ASSERT_EQ(out[i], 0) << "sample " << i;
   fs::remove_all(dir);
+}
+
+std::vector<int16_t> monoToStereo(const std::vector<int16_t>& mono) {
+  std::vector<int16_t> out;
+  for (int16_t s : mono) out.insert(out.end(), {s, s});
+  return out;
+}
+
+// A fixture's headless WAV against its source decoded on its own: stereo
+// frames [from, to) of the output equal the reference's frames at the same
+// index. The first buffer of a stream fades in, so the stream row starts
+// after it and ends with the last MPEG frame its blocks carry.
+TEST(SoundOutput, EventAndStreamSoundsComeOutAsTheirSourcesDecode) {
+  const fs::path sources = fs::path(LUMORA_SOURCE_DIR) / "tests/fixtures/sound";
+  struct Row {
+    const char* kind;
+    const char* movie;
+    std::vector<int16_t> reference;  // stereo
+    size_t from, to;
+  };
+  const std::string mp3 = test::slurp(sources / "tone_44k_stereo.mp3");
+  const Row rows[] = {
+      {"event", "plain_tone.qmv", monoToStereo(wavSamples(test::slurp(sources / "tone_44k_16bit_mono.wav"))), 0,
+       22050},
+      {"stream", "stream_mp3.qmv", test::referenceMp3Decode(std::vector<uint8_t>(mp3.begin(), mp3.end()), true),
+       11025, 35 * 1152},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.kind);
+    fs::path dir = tempDir(std::string("decode_") + row.kind);
+    const std::string wav = (dir / "out.wav").string();
+    test::ProgramRun run = test::runLumora("--headless --frames 14 --audio-out " + wav + " " + fixture(row.movie).string(), dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<int16_t> out = wavSamples(test::slurp(wav));
+    fs::remove_all(dir);
+    ASSERT_GE(out.size(), row.to * 2);
+    ASSERT_GE(row.reference.size(), row.to * 2);
+    for (size_t i = row.from * 2; i < row.to * 2; ++i) ASSERT_EQ(out[i], row.reference[i]) << "sample " << i;
+  }
 }
 
 TEST(SoundOutput, RunsRepeatToTheSample) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <mpg123.h>
 
 #include <fstream>
 #include <iterator>
@@ -10,6 +9,7 @@
 #include "sound/raw_decoder.h"
 #include "sound/sound_decoder.h"
 #include "sound/sound_format.h"
+#include "tests/sound/mp3_reference.h"
 
 namespace lumora {
 namespace {
@@ -49,33 +49,6 @@ TEST(RawDecoder, FormatsZeroAndThreeCopyAlikeAndPadPastTheEnd) {
   }
 }
 
-// The reference: the same bytes straight through the library, every frame's
-// samples kept.
-std::vector<int16_t> referenceDecode(const std::vector<uint8_t>& mp3, bool stereo) {
-  mpg123_init();
-  mpg123_handle* h = mpg123_new(nullptr, nullptr);
-  mpg123_param(h, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0);
-  mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
-  mpg123_format_none(h);
-  const long* rates;
-  size_t count;
-  mpg123_rates(&rates, &count);
-  for (size_t i = 0; i < count; ++i) mpg123_format(h, rates[i], stereo ? MPG123_STEREO : MPG123_MONO, MPG123_ENC_SIGNED_16);
-  mpg123_open_feed(h);
-  mpg123_feed(h, mp3.data(), mp3.size());
-  std::vector<int16_t> out;
-  unsigned char buffer[8192];
-  for (;;) {
-    size_t done = 0;
-    int status = mpg123_read(h, buffer, sizeof buffer, &done);
-    const int16_t* s = reinterpret_cast<const int16_t*>(buffer);
-    out.insert(out.end(), s, s + done / 2);
-    if (status != MPG123_OK && status != MPG123_NEW_FORMAT) break;
-  }
-  mpg123_delete(h);
-  return out;
-}
-
 struct Mp3Fixture {
   std::vector<uint8_t> bytes;
   SoundDefinition def;
@@ -111,7 +84,7 @@ TEST(Mp3Decoder, MatchesTheLibraryDecodingTheSameFile) {
   for (const char* name : {"tone_44k_stereo.mp3", "tone_22k_mono.mp3"}) {
     SCOPED_TRACE(name);
     Mp3Fixture f = loadMp3(name);
-    const std::vector<int16_t> reference = referenceDecode(f.bytes, f.channels == 2);
+    const std::vector<int16_t> reference = test::referenceMp3Decode(f.bytes, f.channels == 2);
     ASSERT_GT(reference.size(), 10000u);
     Mp3Decoder d;
     d.setup(f.def, true);
@@ -123,7 +96,7 @@ TEST(Mp3Decoder, MatchesTheLibraryDecodingTheSameFile) {
 
 TEST(Mp3Decoder, SeekSamplesAndAStartPointDropLeadingFrames) {
   Mp3Fixture f = loadMp3("tone_44k_stereo.mp3");
-  const std::vector<int16_t> reference = referenceDecode(f.bytes, true);
+  const std::vector<int16_t> reference = test::referenceMp3Decode(f.bytes, true);
   f.def.seekSamples = 1105;
   Mp3Decoder d;
   d.setup(f.def, true);
