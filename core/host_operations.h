@@ -27,6 +27,9 @@ class HostOperations {
   virtual int32_t clock() { return 0; }
 
   virtual bool hasFocus() { return false; }
+  // The host's state of a key by Windows virtual-key number: kKeyStateDown
+  // and kKeyStateToggled of core/key_state_table.h.
+  virtual uint8_t keyState(int32_t virtualKey) { return 0; }
   virtual bool isHostMenuCaption(const char* caption) { return false; }
 
   // Start a periodic tick every intervalMs and a caret toggle every caretMs.

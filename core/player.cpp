@@ -197,6 +197,7 @@ void Player::startPlayer(Movie& movie) {
   }
   started_ = true;
   frameDelay_ = movie.frameDelay;
+  updateStageSize();
   if (movie.frameCount == 1 && quality_.autoQuality()) {
     quality_.set(QualityState::High, true, quality_.best());
   }
@@ -332,11 +333,6 @@ Matrix Player::viewMatrix() {
   return computeViewMatrix(zoomed_ ? zoomView_ : level0().frameRect, window, 1, stageMode_);
 }
 
-void Player::setStageMode(uint32_t mode) {
-  if (mode == stageMode_) return;
-  stageMode_ = mode;
-  displayList_.markAllChanged();
-}
 
 // Shifted back inside the frame and clipped to it.
 void Player::setZoomView(const Rect* view) {

@@ -95,6 +95,20 @@ class Player : public MovieHost {
   // the host command allowscale, the view menu and scripts change.
   uint32_t stageMode() const { return stageMode_; }
   void setStageMode(uint32_t mode);
+  // The stage as scripts see it, in pixels: the movie's frame size, or in
+  // no-scale mode the view's size, which the host reports by viewResized.
+  int32_t stageWidth() const { return stageWidth_; }
+  int32_t stageHeight() const { return stageHeight_; }
+  void viewResized();
+  // Whether the context menu shows the movie's own entries. A script's
+  // change tells the host with the showmenu host command; the host's own
+  // change (the command from a movie) only sets it.
+  bool showMenu() const { return showMenu_; }
+  void setShowMenu(bool on, bool tellHost);
+  // Calls `method` on the listeners of the global object `object` (Key,
+  // Mouse, Selection, Stage) in every script environment.
+  bool broadcast(const char* object, const char* method, std::span<const BroadcastArgument> args = {},
+                 bool input = false);
   // The URL request queue, run after each tracking change and each frame.
   void processRequests();
   void requestQuit() { quitRequested_ = true; }
@@ -156,6 +170,9 @@ class Player : public MovieHost {
   void version6Flush();
   void serviceTimers(IntervalTimers::Mode mode, int32_t now);
   void quit();
+  // Recomputes the stage size with the stage mapping; in no-scale mode a
+  // new size is announced to the Stage listeners.
+  void updateStageSize();
 
   HostOperations* host_;
   PlayerSettings settings_;
@@ -186,6 +203,9 @@ class Player : public MovieHost {
   bool zoomed_ = false;
   Rect zoomView_;
   uint32_t stageMode_ = 0;
+  int32_t stageWidth_ = 0;
+  int32_t stageHeight_ = 0;
+  bool showMenu_ = true;
   int framesAdvancedLastTick_ = 0;
 };
 

@@ -62,7 +62,10 @@ void PlayerInput::mouseMove(int32_t x, int32_t y, bool force) {
   pointerKnown_ = true;
   outside_ = false;
   const Point stage = stagePoint(x, y);
-  if (insideStage(stage)) broadcastEvent(player_, kClipEventMouseMove, true);
+  if (insideStage(stage)) {
+    broadcastEvent(player_, kClipEventMouseMove, true);
+    tellListeners("Mouse", "onMouseMove");
+  }
   if (drag_.instance) updateDrag();
   TextFieldService& fields = player_.textFields();
   if (fields.selecting()) {
@@ -103,6 +106,7 @@ void PlayerInput::mouseDown(int32_t x, int32_t y) {
   outside_ = false;
   buttonDown_ = true;
   broadcastEvent(player_, kClipEventMouseDown, true);
+  tellListeners("Mouse", "onMouseDown");
   const Point stage = stagePoint(x, y);
   trackAt(stage);
   if (player_.displayList().trackedButton()) return;
@@ -129,6 +133,7 @@ void PlayerInput::mouseUp(int32_t x, int32_t y) {
   pointerKnown_ = true;
   buttonDown_ = false;
   broadcastEvent(player_, kClipEventMouseUp, true);
+  tellListeners("Mouse", "onMouseUp");
   if (drag_.instance) updateDrag();
   TextFieldService& fields = player_.textFields();
   if (fields.selecting()) {
@@ -158,14 +163,20 @@ void PlayerInput::mouseLeave(bool outside) {
   setCursor();
 }
 
-// Wheel scrolling belongs to edit-text fields and the Mouse listeners; with
-// neither present nothing reacts.
+// Wheel scrolling belongs to edit-text fields and, from version 7, the
+// Mouse listeners; with neither present nothing reacts.
 bool PlayerInput::mouseWheel(int32_t lines, int32_t x, int32_t y) {
   if (!inputAllowed()) return false;
   Instance* under = hitTest(player_, stagePoint(x, y));
-  if (!player_.textFields().wheel(under, lines)) return false;
-  player_.updateScreen();
-  return true;
+  const bool scrolled = player_.textFields().wheel(under, lines);
+  if (scrolled) player_.updateScreen();
+  if (player_.effectiveVersion() < 7) return scrolled;
+  Instance* clip = topClipAt(player_, stagePoint(x, y));
+  const BroadcastArgument args[] = {BroadcastArgument::of(double(lines)),
+                                    BroadcastArgument::of(clip, BroadcastArgument::Undefined)};
+  bool heard = player_.broadcast("Mouse", "onMouseWheel", args, true);
+  if (heard) afterListeners();
+  return scrolled || heard;
 }
 
 void PlayerInput::keyDown(const KeyEvent& event) {
@@ -174,6 +185,7 @@ void PlayerInput::keyDown(const KeyEvent& event) {
   keyIsDown_ = true;
   focusSetByScript_ = false;
   broadcastEvent(player_, kClipEventKeyDown, true);
+  tellListeners("Key", "onKeyDown");
 }
 
 void PlayerInput::keyUp(const KeyEvent& event) {
@@ -181,6 +193,7 @@ void PlayerInput::keyUp(const KeyEvent& event) {
   lastKey_ = event;
   keyIsDown_ = false;
   broadcastEvent(player_, kClipEventKeyUp, true);
+  tellListeners("Key", "onKeyUp");
 }
 
 void PlayerInput::keyChar(const KeyEvent& event) {
@@ -203,6 +216,19 @@ void PlayerInput::keyChar(const KeyEvent& event) {
   }
   FocusNavigation navigation(player_, *this);
   navigation.handleKey(event);
+}
+
+void PlayerInput::tellListeners(const char* object, const char* method, std::span<const BroadcastArgument> args) {
+  if (player_.broadcast(object, method, args, true)) afterListeners();
+}
+
+void PlayerInput::afterListeners() {
+  player_.runActions();
+  player_.processRequests();
+  if (player_.updateRequested) {
+    player_.updateRequested = false;
+    player_.updateScreen();
+  }
 }
 
 bool PlayerInput::dispatchKeyPress(const KeyEvent& event) {
@@ -239,7 +265,12 @@ void PlayerInput::focusInstance(Instance* instance) {
   if (focus_ && focus_ != instance) previousFocus_ = focus_;
   Instance* old = focus_;
   focus_ = instance;
-  if (old != instance) player_.textFields().focusMoved(old, instance);
+  if (old != instance) {
+    player_.textFields().focusMoved(old, instance);
+    const BroadcastArgument args[] = {BroadcastArgument::of(old, BroadcastArgument::Null),
+                                      BroadcastArgument::of(instance, BroadcastArgument::Null)};
+    if (player_.broadcast("Selection", "onSetFocus", args)) afterListeners();
+  }
   focusShown_ = false;
   // A text field shows its caret instead of a focus rectangle.
   const bool field = instance && instance->character && instance->character->kind == CharacterKind::EditText;
@@ -276,6 +307,11 @@ void PlayerInput::forget(const Instance& instance) {
   if (drag_.instance == &instance) drag_ = DragState();
 }
 
+void PlayerInput::setPointerHidden(bool hidden) {
+  pointerHidden_ = hidden;
+  setCursor();
+}
+
 void PlayerInput::reset() {
   buttonDown_ = false;
   outside_ = true;
@@ -294,7 +330,7 @@ void PlayerInput::reset() {
 void PlayerInput::setCursor() {
   CursorKind kind = CursorKind::Arrow;
   const Instance* tracked = player_.displayList().trackedButton();
-  if (pointerHidden) {
+  if (pointerHidden_) {
     kind = CursorKind::Hidden;
   } else if (tracked && !outside_ && isEnabled(*tracked) &&
              (!tracked->object || tracked->object->useHandCursor())) {

@@ -5,11 +5,13 @@
 // navigation. Host coordinates are view pixels; the display list works in
 // stage twips.
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "core/geometry.h"
 #include "core/host_operations.h"
 #include "core/key_event.h"
+#include "core/script_binding.h"
 
 namespace lumora {
 
@@ -74,7 +76,9 @@ class PlayerInput {
   const KeyEvent& lastKey() const { return lastKey_; }
   bool keyIsDown() const { return keyIsDown_; }
   bool focusRectSetting = true;  // the player-wide _focusrect
-  bool pointerHidden = false;    // Mouse.hide
+  bool pointerHidden() const { return pointerHidden_; }
+  // Mouse.show and Mouse.hide: the host shows the new cursor at once.
+  void setPointerHidden(bool hidden);
   CursorKind cursor() const { return cursor_; }
 
  private:
@@ -91,6 +95,9 @@ class PlayerInput {
   void focusInstance(Instance* instance);
   void showFocusRect();
   bool dispatchKeyPress(const KeyEvent& event);
+  // The listeners of Mouse or Key hear an event, and what they queued runs.
+  void tellListeners(const char* object, const char* method, std::span<const BroadcastArgument> args = {});
+  void afterListeners();
 
   Player& player_;
   Point pointer_;                 // view pixels
@@ -107,6 +114,7 @@ class PlayerInput {
   DragState drag_;
   std::string dropTarget_;
   CursorKind cursor_ = CursorKind::Arrow;
+  bool pointerHidden_ = false;
   bool panning_ = false;
   Point panLast_;  // view pixels
 };

@@ -5,6 +5,7 @@
 // dropped for want of an owner) and drains queued lists without running
 // them.
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,19 @@
 namespace lumora {
 
 struct Instance;
+
+// One argument of a player broadcast: a number, an instance's script
+// object, null or undefined.
+struct BroadcastArgument {
+  enum Kind { Undefined, Null, Number, Clip };
+  Kind kind = Undefined;
+  double number = 0;
+  Instance* instance = nullptr;
+
+  static BroadcastArgument of(double n) { return {Number, n, nullptr}; }
+  // An instance, or `none` when there is none.
+  static BroadcastArgument of(Instance* i, Kind none) { return i ? BroadcastArgument{Clip, 0, i} : BroadcastArgument{none}; }
+};
 
 class ScriptBinding : public ActionRunner {
  public:
@@ -31,6 +45,13 @@ class ScriptBinding : public ActionRunner {
   virtual void callNamedFunction(Instance& base, const std::string& name, const std::string& argument) {}
   // A T_SCRIPT_LIMITS tag was read: the recursion depth and the time-out.
   virtual void setScriptLimits(int recursion, int32_t timeoutMs) {}
+  // Calls `method` on the listeners of the global object `object` in every
+  // script environment; true when any environment had the object. An
+  // `input` broadcast is one the sandbox may withhold.
+  virtual bool broadcast(const char* object, const char* method, std::span<const BroadcastArgument> args,
+                         bool input) {
+    return false;
+  }
 };
 
 class ScriptBindingStandIn : public ScriptBinding {

@@ -5,6 +5,7 @@
 // the caret blinks on the frame clock. The defaults do nothing, so a player
 // without the text layer treats fields as plain rectangles.
 #include <cstdint>
+#include <string>
 
 #include "core/geometry.h"
 #include "core/key_event.h"
@@ -36,6 +37,12 @@ class TextFieldService {
   virtual bool wheel(Instance* under, int32_t lines) { return false; }
   // Once per frame: caret blink, bound variables, auto scroll.
   virtual void frame(int32_t now) {}
+  // The selection of a field: its anchor and caret; false for no field.
+  virtual bool selection(const Instance& field, int32_t& anchor, int32_t& caret) { return false; }
+  // Selects from `anchor` to `caret` (kept inside the text) and redraws.
+  virtual void select(Instance& field, int32_t anchor, int32_t caret) {}
+  // The variable the field is bound to ("" for none), as the movie wrote it.
+  virtual std::string variable(const Instance& field) { return {}; }
 };
 
 }  // namespace lumora

@@ -2170,7 +2170,8 @@ do_action {
   push "addProperty"
   call_method
   pop
-  push int 7
+  ; Not read-only: a read-only accessor would never reach its setter.
+  push int 3
   push null
   push "Stage"
   get_variable

@@ -13,6 +13,7 @@
 #include "script/color_natives.h"
 #include "script/function_object.h"
 #include "script/global_functions.h"
+#include "script/input_natives.h"
 #include "script/interval_natives.h"
 #include "script/math_natives.h"
 #include "script/local_text_channel.h"
@@ -41,7 +42,7 @@ constexpr std::array kNativeClasses{
     NativeClassEntry{2, constructCheckNative}, // constructor-call test
     NativeClassEntry{3, conversionNatives},   // conversions
     NativeClassEntry{4, setNativeNative},     // ASSetNative
-    NativeClassEntry{5, nativesNotBuilt},     // Mouse
+    NativeClassEntry{5, mouseNatives},        // Mouse
     NativeClassEntry{9, updateAfterEventNative}, // updateAfterEvent
     NativeClassEntry{11, nativesNotBuilt},    // System.capabilities
     NativeClassEntry{12, securityNatives},    // System.security
@@ -66,11 +67,11 @@ constexpr std::array kNativeClasses{
     NativeClassEntry{301, dataLoadNatives},   // load, send, sendAndLoad, decode
     NativeClassEntry{400, nativesNotBuilt},   // XMLSocket
     NativeClassEntry{500, soundNatives},      // Sound
-    NativeClassEntry{600, nativesNotBuilt},   // Selection
-    NativeClassEntry{666, nativesNotBuilt},   // Stage
+    NativeClassEntry{600, selectionNatives},  // Selection
+    NativeClassEntry{666, stageNatives},      // Stage
     NativeClassEntry{667, nativesNotBuilt},   // Video
     NativeClassEntry{700, colorNatives},      // Color
-    NativeClassEntry{800, nativesNotBuilt},   // Key
+    NativeClassEntry{800, keyNatives},        // Key
     NativeClassEntry{900, clipNatives},       // MovieClip
     NativeClassEntry{901, clipDrawingNatives},  // MovieClip drawing
     NativeClassEntry{1066, nativesNotBuilt},  // System.setClipboard

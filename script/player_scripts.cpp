@@ -252,6 +252,7 @@ ScriptObject* PlayerScripts::globalFor(MovieClip* owner) {
     global->hold();
   }
   environments_.emplace(domain, global);
+  environmentVersions_.emplace(domain, movieVersionOf(clip));
   return global;
 }
 

@@ -80,6 +80,8 @@ class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRo
   int runQueues(ActionQueues& queues) override;
   void setScriptLimits(int recursion, int32_t timeoutMs) override;
   void callNamedFunction(Instance& base, const std::string& name, const std::string& argument) override;
+  bool broadcast(const char* object, const char* method, std::span<const BroadcastArgument> args,
+                 bool input) override;
 
   // ScriptHost
   void trace(std::string_view text) override;
@@ -143,6 +145,8 @@ class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRo
   // One environment per security domain, each _global held while the
   // player lives.
   std::map<std::string, ScriptObject*> environments_;
+  // The version of the movie that opened each environment.
+  std::map<std::string, int> environmentVersions_;
   // The core made with the player, which the first domain to run adopts
   // (so what is put into runtime().global() before any script runs stays).
   ScriptObject* unclaimedGlobal_ = nullptr;

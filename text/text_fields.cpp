@@ -251,6 +251,27 @@ void TextFields::focusMoved(Instance* from, Instance* to) {
   }
 }
 
+bool TextFields::selection(const Instance& instance, int32_t& anchor, int32_t& caret) {
+  TextField* f = textFieldOf(const_cast<Instance*>(&instance));
+  if (!f) return false;
+  anchor = f->anchor();
+  caret = f->caret();
+  return true;
+}
+
+void TextFields::select(Instance& instance, int32_t anchor, int32_t caret) {
+  TextField* f = textFieldOf(&instance);
+  if (!f) return;
+  f->setSelection(anchor, caret);
+  caretStart_ = now_;
+  changed(*f);
+}
+
+std::string TextFields::variable(const Instance& instance) {
+  TextField* f = textFieldOf(const_cast<Instance*>(&instance));
+  return f ? f->variable : std::string();
+}
+
 bool TextFields::caretShown(TextField& field) const {
   if (player_.input().focus() != &field.instance() || !field.editable() || !field.selectable()) return false;
   return caretOn_;

@@ -43,6 +43,9 @@ class TextFields final : public TextFieldService, public TextContentBuilder {
   void release(Point stage) override;
   bool wheel(Instance* under, int32_t lines) override;
   void frame(int32_t now) override;
+  bool selection(const Instance& field, int32_t& anchor, int32_t& caret) override;
+  void select(Instance& field, int32_t anchor, int32_t caret) override;
+  std::string variable(const Instance& field) override;
 
   // TextContentBuilder
   bool build(Instance& instance, const Character& character, ShapeBuilder& builder, const ShapeBuildParams& params,

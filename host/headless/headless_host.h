@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/host_operations.h"
+#include "core/key_state_table.h"
 #include "host/host_commands.h"
 
 namespace lumora {
@@ -34,6 +35,16 @@ class HeadlessHost : public HostOperations, public HostCommandTarget {
     viewHeight_ = height;
   }
 
+  // The keyboard of a headless run: scripted key events fill the table,
+  // and the view has the focus until an event takes it away.
+  bool hasFocus() override { return focused_; }
+  void setFocused(bool on) {
+    focused_ = on;
+    if (!on) keys_.releaseAll();
+  }
+  uint8_t keyState(int32_t virtualKey) override { return keys_.state(virtualKey); }
+  KeyStateTable& keys() { return keys_; }
+
   // One timer period passes.
   void advanceClock() { now_ = int32_t(uint32_t(now_ + interval_) & 0x7FFFFFFFu); }
 
@@ -52,6 +63,8 @@ class HeadlessHost : public HostOperations, public HostCommandTarget {
   bool quitCommand_ = false;
   int32_t viewWidth_ = 0;
   int32_t viewHeight_ = 0;
+  bool focused_ = true;
+  KeyStateTable keys_;
 };
 
 }  // namespace lumora

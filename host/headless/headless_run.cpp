@@ -169,7 +169,11 @@ int playMovieBytes(const CommandLine& line, const uint8_t* data, size_t size,
   if (!line.pngDir.empty() && !makeDirectory(line.pngDir, reason)) return kExitUsage;
   std::vector<InputEvent> events;
   if (!line.inputFile.empty() && !readInputScript(line.inputFile, events, reason)) return kExitUsage;
-  InputScript input(std::move(events));
+  InputScript input(std::move(events), &host, [&](int32_t width, int32_t height) {
+    host.setViewSize(width, height);
+    services.setViewSize(width, height);
+    player.viewResized();
+  });
   if (!line.quality.empty()) player.quality().setByName(line.quality.c_str());
   // Movies load further movies, variables and text from beside the first
   // one. A headless run waits for running transfers at each tick, so that

@@ -1,10 +1,12 @@
 #include "host/headless/input_script.h"
 
+#include <array>
 #include <fstream>
 #include <sstream>
 
 #include "core/key_event.h"
 #include "core/player.h"
+#include "host/headless/headless_host.h"
 
 namespace lumora {
 
@@ -79,6 +81,13 @@ bool parseLine(const std::string& raw, InputEvent& e, std::string& why) {
   if (name == "down" || name == "up" || name == "leave") {
     e.kind = name == "down" ? InputEvent::Down : name == "up" ? InputEvent::Up : InputEvent::Leave;
     return count(0);
+  }
+  if (name == "resize") {
+    e.kind = InputEvent::Resize;
+    if (!count(2) || !number(args[0], e.x) || !number(args[1], e.y)) return false;
+    if (e.x > 0 && e.y > 0) return true;
+    why = "a view size is positive";
+    return false;
   }
   if (name == "wheel") {
     e.kind = InputEvent::Wheel;
@@ -185,29 +194,68 @@ void InputScript::deliverOne(Player& player, const InputEvent& e) {
     case InputEvent::Up: player.mouseUp(x_, y_); return;
     case InputEvent::Wheel: player.mouseWheel(e.x, x_, y_); return;
     case InputEvent::Leave: player.mouseLeave(true); return;
-    case InputEvent::Focus: player.focusChanged(e.focusIn); return;
-    case InputEvent::KeyDown:
-    case InputEvent::KeyUp: {
-      KeyboardState keyboard;
-      keyboard.shift = e.shift;
-      keyboard.control = e.control;
-      keyboard.capsLock = e.caps;
-      const bool down = e.kind == InputEvent::KeyDown;
-      KeyEvent event = keyEventForVirtualKey(e.virtualKey, usUnshiftedCharacter(e.virtualKey),
-                                             false, keyboard, down);
-      if (!down) {
-        player.keyUp(event);
-        return;
-      }
-      player.keyDown(event);
-      // Like a window host: editing keys also arrive as characters.
-      if (isEditingKey(event.code)) player.keyChar(event);
+    case InputEvent::Focus:
+      if (host_) host_->setFocused(e.focusIn);
+      player.focusChanged(e.focusIn);
       return;
-    }
+    case InputEvent::Resize:
+      if (resizer_) resizer_(e.x, e.y);
+      return;
+    case InputEvent::KeyDown:
+    case InputEvent::KeyUp: deliverKey(player, e); return;
     case InputEvent::Char:
       for (uint32_t cp : codePoints(e.text)) player.keyChar(keyEventForCharacter(cp, {}));
       return;
   }
+}
+
+namespace {
+
+constexpr int32_t kVkShift = 16, kVkControl = 17, kVkCapsLock = 20;
+
+// Holds the modifiers a key-down names in the host's table while the key
+// is delivered, and puts the table back afterwards.
+class HeldModifiers {
+ public:
+  HeldModifiers(KeyStateTable* keys, const InputEvent& e) : keys_(keys) {
+    if (!keys_) return;
+    saved_ = {keys_->state(kVkShift), keys_->state(kVkControl), keys_->state(kVkCapsLock)};
+    if (e.shift) keys_->setDown(kVkShift, true);
+    if (e.control) keys_->setDown(kVkControl, true);
+    if (e.caps) keys_->setToggled(kVkCapsLock, true);
+  }
+  ~HeldModifiers() {
+    if (!keys_) return;
+    keys_->setDown(kVkShift, saved_[0] & kKeyStateDown);
+    keys_->setDown(kVkControl, saved_[1] & kKeyStateDown);
+    keys_->setToggled(kVkCapsLock, saved_[2] & kKeyStateToggled);
+  }
+
+ private:
+  KeyStateTable* keys_;
+  std::array<uint8_t, 3> saved_{};
+};
+
+}  // namespace
+
+void InputScript::deliverKey(Player& player, const InputEvent& e) {
+  KeyStateTable* keys = host_ ? &host_->keys() : nullptr;
+  const bool down = e.kind == InputEvent::KeyDown;
+  if (keys && !down) keys->release(e.virtualKey);
+  if (keys && down) keys->press(e.virtualKey);
+  HeldModifiers held(down ? keys : nullptr, e);
+  KeyboardState keyboard;
+  keyboard.shift = e.shift || (keys && (keys->state(kVkShift) & kKeyStateDown));
+  keyboard.control = e.control || (keys && (keys->state(kVkControl) & kKeyStateDown));
+  keyboard.capsLock = e.caps || (keys && (keys->state(kVkCapsLock) & kKeyStateToggled));
+  KeyEvent event = keyEventForVirtualKey(e.virtualKey, usUnshiftedCharacter(e.virtualKey), false, keyboard, down);
+  if (!down) {
+    player.keyUp(event);
+    return;
+  }
+  player.keyDown(event);
+  // Like a window host: editing keys also arrive as characters.
+  if (isEditingKey(event.code)) player.keyChar(event);
 }
 
 }  // namespace lumora

@@ -122,7 +122,8 @@ TEST(ButtonTrackingTest, HandCursorOverAnEnabledButton) {
   EXPECT_EQ(rig.player.input().cursor(), CursorKind::Hand);
   rig.player.mouseMove(60, 95);
   EXPECT_EQ(rig.player.input().cursor(), CursorKind::Arrow);
-  rig.player.input().pointerHidden = true;
+  rig.player.input().setPointerHidden(true);
+  EXPECT_EQ(rig.player.input().cursor(), CursorKind::Hidden);
   rig.player.mouseMove(100, 50);
   EXPECT_EQ(rig.player.input().cursor(), CursorKind::Hidden);
 }

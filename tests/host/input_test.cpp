@@ -221,6 +221,8 @@ TEST_F(InputTest, BadInputLinesAreUsageErrors) {
       {"0 move 1\n", ":1: move takes 2 arguments"},
       {"0 keydown 9 alt\n", ":1: unknown modifier 'alt'"},
       {"0 focus sideways\n", ":1: focus is in or out"},
+      {"0 resize 10\n", ":1: resize takes 2 arguments"},
+      {"0 resize 0 10\n", ":1: a view size is positive"},
   };
   for (const auto& c : cases) {
     ProgramRun r = play(fixture("tab_order"), c.input, 2);
