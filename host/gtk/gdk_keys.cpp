@@ -67,10 +67,14 @@ int32_t virtualKeyForGdk(guint keyval) {
   return 0;
 }
 
+int32_t virtualKeyOfEvent(const GdkEventKey& event) {
+  const int32_t virtualKey = virtualKeyForGdk(unshiftedKeyval(event));
+  return virtualKey ? virtualKey : virtualKeyForGdk(event.keyval);
+}
+
 bool keyEventForGdk(const GdkEventKey& event, KeyEvent& out) {
   const guint unshifted = unshiftedKeyval(event);
-  int32_t virtualKey = virtualKeyForGdk(unshifted);
-  if (!virtualKey) virtualKey = virtualKeyForGdk(event.keyval);
+  const int32_t virtualKey = virtualKeyOfEvent(event);
   if (!virtualKey && !isDead(unshifted)) return false;
   KeyboardState keyboard;
   keyboard.shift = (event.state & GDK_SHIFT_MASK) != 0;

@@ -15,4 +15,8 @@ bool keyEventForGdk(const GdkEventKey& event, KeyEvent& out);
 // their keypad codes.
 int32_t virtualKeyForGdk(guint keyval);
 
+// The virtual key of the physical key of a press or release, whatever the
+// modifiers made it type (0 for none): what the host's key table records.
+int32_t virtualKeyOfEvent(const GdkEventKey& event);
+
 }  // namespace lumora

@@ -397,6 +397,7 @@ void ProjectorWindow::allowScale(bool on) {
 
 void ProjectorWindow::showMenu(bool on) {
   showMenuFlag_ = on;
+  player_.setShowMenu(on, false);
   menuWanted_ = on;
   if (fullScreen_ || !menuBar_) return;
   gtk_widget_set_visible(menuBar_, on);
@@ -459,7 +460,7 @@ void ProjectorWindow::applyClientSize(int width, int height) {
   clientHeight_ = height;
   services_.setViewSize(width, height);
   if (player_.level0().headerRead) {
-    player_.displayList().markAllChanged();
+    player_.viewResized();
     services_.render(player_.displayList(), true);
   }
   gtk_widget_queue_draw(area_);

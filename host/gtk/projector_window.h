@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/host_operations.h"
+#include "core/key_state_table.h"
 #include "core/player.h"
 #include "host/command_line.h"
 #include "host/context_menu_model.h"
@@ -56,6 +57,7 @@ class ProjectorWindow final : public HostOperations, public HostCommandTarget {
   // HostOperations
   int32_t clock() override;
   bool hasFocus() override;
+  uint8_t keyState(int32_t virtualKey) override { return keys_.state(virtualKey); }
   bool isHostMenuCaption(const char* caption) override;
   bool startTimer(int32_t intervalMs, int32_t caretMs) override;
   void stopTimer() override;
@@ -117,6 +119,7 @@ class ProjectorWindow final : public HostOperations, public HostCommandTarget {
   void quit(int status);
   void leaveFullScreenIfNeeded();
   void applyClientSize(int width, int height);
+  void recordKey(const GdkEventKey& event, bool down);
   int32_t menuBarHeight() const;
 
   CommandLine line_;
@@ -154,6 +157,8 @@ class ProjectorWindow final : public HostOperations, public HostCommandTarget {
   int32_t clientWidth_ = 0;
   int32_t clientHeight_ = 0;
   bool pointerInside_ = false;
+  // Which keys are down, fed by the window's key events.
+  KeyStateTable keys_;
   Point contextPoint_;
   std::vector<CustomMenuItem> customItems_;
 

@@ -132,6 +132,7 @@ gboolean ProjectorWindow::onKey(GtkWidget* widget, GdkEventKey* event, gpointer 
   GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(widget));
   if (focus && focus != self->area_) return FALSE;
   const bool down = event->type == GDK_KEY_PRESS;
+  self->recordKey(*event, down);
   if (down && !self->trapAllKeys_ && self->runAccelerator(*event)) return TRUE;
   KeyEvent key;
   if (keyEventForGdk(*event, key)) {
@@ -157,12 +158,30 @@ void ProjectorWindow::onCommit(GtkIMContext*, const char* text, gpointer data) {
   }
 }
 
+// The lock keys' toggles come from the event's modifier state, which
+// also knows about presses made while another window had the keyboard;
+// the lock keys themselves toggle by their own presses.
+void ProjectorWindow::recordKey(const GdkEventKey& event, bool down) {
+  constexpr int32_t kVkCapsLock = 20, kVkNumLock = 144;
+  const int32_t virtualKey = virtualKeyOfEvent(event);
+  if (virtualKey != kVkCapsLock) keys_.setToggled(kVkCapsLock, (event.state & GDK_LOCK_MASK) != 0);
+  if (virtualKey != kVkNumLock) keys_.setToggled(kVkNumLock, (event.state & GDK_MOD2_MASK) != 0);
+  if (!virtualKey) return;
+  if (down) {
+    keys_.press(virtualKey);
+  } else {
+    keys_.release(virtualKey);
+  }
+}
+
 gboolean ProjectorWindow::onFocus(GtkWidget*, GdkEventFocus* event, gpointer data) {
   auto* self = static_cast<ProjectorWindow*>(data);
   if (event->in) {
     gtk_im_context_focus_in(self->im_);
   } else {
     gtk_im_context_focus_out(self->im_);
+    // Keys released elsewhere are never seen going up.
+    self->keys_.releaseAll();
   }
   self->player_.focusChanged(event->in != 0);
   return FALSE;

@@ -277,6 +277,23 @@ TEST_F(WindowTest, ButtonSoundPlaysThroughTheAudioDevice) {
   EXPECT_TRUE(waitFor([&] { return heardSound(); }, 5000ms)) << slurp(dir / "out.txt.err");
 }
 
+// The input objects in the window: a no-scale stage announces the new
+// client size when the window is resized, Key.isDown reads the window's
+// own key table during the key-down, and the wheel reaches Mouse.
+TEST_F(WindowTest, ListenersHearResizesKeysAndTheWheel) {
+  open({"--trace", std::string(LUMORA_BINARY_DIR) + "/fixtures/input/window_listeners.qmv"});
+  ASSERT_TRUE(traceShows("ready\n")) << traced();
+  int w = 0, h = 0;
+  ASSERT_TRUE(waitFor([&] { return geometry(w, h) && w == 320; }, 5000ms)) << w << "x" << h;
+  x("xdotool windowsize --sync " + window + " 400 " + std::to_string(h + 50));
+  EXPECT_TRUE(traceShows("resize 400x250\n")) << traced();
+  x("xdotool windowfocus --sync " + window + " keydown a");
+  EXPECT_TRUE(traceShows("key 65 true\n")) << traced();
+  x("xdotool keyup a");
+  x("xdotool mousemove --window " + window + " 20 " + std::to_string(h - 20) + " click 4");
+  EXPECT_TRUE(traceShows("wheel 3\n")) << traced();
+}
+
 TEST_F(WindowTest, FullScreenTwiceRestoresTheWindow) {
   open({fixture("window.qmv")});
   int w0 = 0, h0 = 0, w = 0, h = 0;
