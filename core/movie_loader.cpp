@@ -630,7 +630,31 @@ void MovieLoader::sourceComplete(Movie& source) {
       ++it;
     }
   }
-  for (const PendingImport& p : waiting) resolveImport(*p.importer, source);
+  for (const PendingImport& p : waiting) checkImport(*p.importer, source);
+}
+
+// The sandbox decides whether the importer may take the source's
+// characters; a refused import defines nothing, but the importer's
+// held-back actions go on all the same.
+void MovieLoader::checkImport(Movie& importer, Movie& source) {
+  const uint32_t id = nextImportCheck_++;
+  importChecks_.push_back({id, &importer, &source});
+  std::weak_ptr<bool> alive = alive_;
+  fetcher_->checkImport(importer.url, importer.version, source.url, source.version, [this, alive, id](bool allowed) {
+    if (!alive.expired()) importAnswered(id, allowed);
+  });
+}
+
+void MovieLoader::importAnswered(uint32_t id, bool allowed) {
+  auto it = std::find_if(importChecks_.begin(), importChecks_.end(), [id](const ImportCheck& c) { return c.id == id; });
+  if (it == importChecks_.end()) return;
+  const ImportCheck check = *it;
+  importChecks_.erase(it);
+  if (allowed) {
+    resolveImport(*check.importer, *check.source);
+  } else {
+    check.importer->importWaiting = false;
+  }
 }
 
 void MovieLoader::resolveImport(Movie& importer, Movie& source) {
@@ -682,6 +706,7 @@ void MovieLoader::queueInitActions(Movie& importer, Movie& source) {
 void MovieLoader::clear() {
   queue_.clear();
   imports_.clear();
+  importChecks_.clear();
   // A transfer still on the stack keeps its sink; it is told to stop.
   for (auto& load : loads_) load->cancelled = true;
   purgeEndedLoads();

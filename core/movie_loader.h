@@ -141,6 +141,8 @@ class MovieLoader {
   Movie* findByUrl(const std::string& url) const;
   void streamEnded(Movie& movie);
   void sourceComplete(Movie& source);
+  void checkImport(Movie& importer, Movie& source);
+  void importAnswered(uint32_t id, bool allowed);
   void resolveImport(Movie& importer, Movie& source);
   void queueInitActions(Movie& importer, Movie& source);
   void variablesArrived(Load& load);
@@ -157,6 +159,16 @@ class MovieLoader {
   std::vector<std::unique_ptr<Movie>> movies_;        // clip movies and import sources
   std::vector<std::unique_ptr<Character>> characters_;  // loaded-movie and placeholder records
   std::vector<PendingImport> imports_;
+  // Imports whose source has arrived, waiting for the sandbox's answer.
+  struct ImportCheck {
+    uint32_t id;
+    Movie* importer;
+    Movie* source;
+  };
+  std::vector<ImportCheck> importChecks_;
+  uint32_t nextImportCheck_ = 1;
+  // Answers that come after the loader has gone find it expired.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace lumora

@@ -5,6 +5,7 @@
 // files are read to the end inside fetch().
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace lumora {
@@ -55,6 +56,14 @@ class UrlFetcher {
   // The absolute form of `url` against `base`, to find a movie already
   // loaded from it.
   virtual std::string resolve(const std::string& url, const std::string& base) = 0;
+  // Whether a movie may take the characters another exports (both named by
+  // URL and version). The answer may come later, once the source server's
+  // policy file has arrived; a fetcher without a sandbox allows every
+  // import.
+  virtual void checkImport(const std::string& importerUrl, int importerVersion, const std::string& sourceUrl,
+                           int sourceVersion, std::function<void(bool allowed)> done) {
+    done(true);
+  }
 };
 
 // A player without a host fetches nothing: every transfer fails as a

@@ -31,6 +31,11 @@ struct NetFetcher::Stream {
   std::thread worker;
   bool waitingForPermission = false;  // main thread
   std::string absolute;                // the resolved URL, while waiting
+  // Main thread: a redirected data load waits for the sandbox's word on
+  // where it ended; what the worker reports meanwhile is held back.
+  bool redirectCheckPending = false;
+  std::string redirectedUrl;
+  std::vector<Notice> held;
   // Guarded by the fetcher's lock.
   bool finished = true;
   std::vector<Notice> notices;
@@ -223,11 +228,12 @@ class Transfer {
   size_t received_ = 0;
 };
 
-// "?" and the query of the requested URL replace the final URL's own.
-std::string withRequestedQuery(const std::string& requested, const std::string& finalUrl) {
-  const size_t query = requested.find('?');
-  if (query == std::string::npos) return finalUrl;
-  return finalUrl.substr(0, finalUrl.find('?')) + requested.substr(query);
+// Stand-in until the communication-server client exists: addresses of the
+// rtmp kinds, and network-file shares, which this platform does not open,
+// fail at once.
+bool rtmpTransferStandIn(StreamSink& sink) {
+  sink.streamFailed();
+  return false;
 }
 
 }  // namespace
@@ -319,6 +325,12 @@ bool NetFetcher::fetch(const FetchRequest& request, StreamSink& sink) {
   return true;
 }
 
+void NetFetcher::checkImport(const std::string& importerUrl, int importerVersion, const std::string& sourceUrl,
+                             int sourceVersion, std::function<void(bool allowed)> done) {
+  if (!security_) return done(true);
+  security_->checkImport(importerUrl, importerVersion, sourceUrl, sourceVersion, std::move(done));
+}
+
 void NetFetcher::permissionAnswered(uint32_t id, bool allowed) {
   std::shared_ptr<Stream> waiting;
   {
@@ -348,10 +360,7 @@ bool NetFetcher::startTransfer(const FetchRequest& request, const std::string& a
     }
     return files_.fetch(absolute, std::string(), sink);
   }
-  if (record.kind != UrlKind::Http && record.kind != UrlKind::Ftp) {
-    sink.streamFailed();
-    return false;
-  }
+  if (record.kind != UrlKind::Http && record.kind != UrlKind::Ftp) return rtmpTransferStandIn(sink);
   auto stream = std::make_shared<Stream>();
   {
     std::lock_guard<std::mutex> hold(lock_);
@@ -415,7 +424,13 @@ void NetFetcher::deliver() {
       s->notices.clear();
     }
   }
-  for (Pending& p : pending) dispatch(*p.stream, p.notice.kind, p.notice.bytes, p.notice.value);
+  for (Pending& p : pending) {
+    if (p.stream->redirectCheckPending) {
+      p.stream->held.push_back(std::move(p.notice));
+    } else {
+      dispatch(*p.stream, p.notice.kind, p.notice.bytes, p.notice.value);
+    }
+  }
   reapFinished();
   std::erase_if(policySinks_, [this](const std::unique_ptr<PolicySink>& s) {
     if (!s->ended) return false;
@@ -426,18 +441,21 @@ void NetFetcher::deliver() {
 
 // The handlers in the order the worker produced them; a stream that has
 // ended or lost its sink hears nothing more.
+void NetFetcher::endStream(Stream& stream, bool success) {
+  stream.done = true;
+  stream.cancelled = true;
+  if (!stream.sink) return;
+  if (success) {
+    stream.sink->streamComplete();
+  } else {
+    stream.sink->streamFailed();
+  }
+}
+
 void NetFetcher::dispatch(Stream& stream, StreamNotice kind, std::vector<uint8_t>& bytes, int64_t value) {
   if (stream.done || !stream.sink) return;
   StreamSink& sink = *stream.sink;
-  auto end = [&](bool success) {
-    stream.done = true;
-    stream.cancelled = true;
-    if (success) {
-      sink.streamComplete();
-    } else {
-      sink.streamFailed();
-    }
-  };
+  auto end = [&](bool success) { endStream(stream, success); };
   switch (kind) {
     case StreamNotice::Status:
       stream.status = int(value);
@@ -447,17 +465,17 @@ void NetFetcher::dispatch(Stream& stream, StreamNotice kind, std::vector<uint8_t
       return;
     case StreamNotice::FinalUrl: {
       const std::string finalUrl =
-          withRequestedQuery(stream.record.text, std::string(bytes.begin(), bytes.end()));
-      // A redirected data load is checked again, for where it ended.
-      if (stream.request.dataObject && security_ && finalUrl != stream.record.text && !stream.request.base.empty() &&
-          !security_->allowedNow(stream.request.base, stream.request.requesterVersion, finalUrl)) {
-        end(false);
+          finalURL(stream.record.text, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      // A redirected data load is checked again, for where it ended; the
+      // answer may wait for that server's policy file.
+      if (stream.request.dataObject && security_ && finalUrl != stream.record.text && !stream.request.base.empty()) {
+        stream.redirectCheckPending = true;
+        stream.redirectedUrl = finalUrl;
+        security_->checkPermission(stream.request.base, stream.request.requesterVersion, finalUrl,
+                                   [this, id = stream.id](bool allowed) { redirectAnswered(id, allowed); });
         return;
       }
-      if (!sink.streamFinalUrl(finalUrl)) {
-        stream.done = true;
-        stream.cancelled = true;
-      }
+      finalUrlKnown(stream, finalUrl);
       return;
     }
     case StreamNotice::Length:
@@ -475,6 +493,32 @@ void NetFetcher::dispatch(Stream& stream, StreamNotice kind, std::vector<uint8_t
   }
 }
 
+void NetFetcher::finalUrlKnown(Stream& stream, const std::string& finalUrl) {
+  if (stream.sink && !stream.sink->streamFinalUrl(finalUrl)) {
+    stream.done = true;
+    stream.cancelled = true;
+  }
+}
+
+// A refused redirection fails the load; an allowed one goes on with what
+// was held back.
+void NetFetcher::redirectAnswered(uint32_t id, bool allowed) {
+  std::shared_ptr<Stream> stream;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    for (auto& s : streams_)
+      if (s->id == id && s->redirectCheckPending) stream = s;
+  }
+  if (!stream) return;
+  stream->redirectCheckPending = false;
+  std::vector<Stream::Notice> held;
+  held.swap(stream->held);
+  if (stream->done || !stream->sink) return;
+  if (!allowed) return endStream(*stream, false);
+  finalUrlKnown(*stream, stream->redirectedUrl);
+  for (Stream::Notice& notice : held) dispatch(*stream, notice.kind, notice.bytes, notice.value);
+}
+
 // Workers that have ended are joined; their streams go once nothing more
 // is to be told.
 void NetFetcher::reapFinished() {
@@ -482,7 +526,7 @@ void NetFetcher::reapFinished() {
   {
     std::lock_guard<std::mutex> hold(lock_);
     std::erase_if(streams_, [&](const std::shared_ptr<Stream>& s) {
-      if (!s->finished || !s->notices.empty() || s->waitingForPermission) return false;
+      if (!s->finished || !s->notices.empty() || s->waitingForPermission || s->redirectCheckPending) return false;
       gone.push_back(s);
       return true;
     });

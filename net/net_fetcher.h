@@ -42,6 +42,8 @@ class NetFetcher final : public UrlFetcher {
   std::string resolve(const std::string& url, const std::string& base) override;
   void forget(StreamSink& sink) override;
   void deliver() override;
+  void checkImport(const std::string& importerUrl, int importerVersion, const std::string& sourceUrl,
+                   int sourceVersion, std::function<void(bool allowed)> done) override;
 
   NetSettings& settings() { return settings_; }
   // Refuses local files (the administrator's LocalFileReadDisable).
@@ -62,6 +64,9 @@ class NetFetcher final : public UrlFetcher {
   void loadPolicy(const std::string& root, const std::string& url);
   void startWorker(Stream& stream);
   void dispatch(Stream& stream, StreamNotice kind, std::vector<uint8_t>& bytes, int64_t value);
+  void endStream(Stream& stream, bool success);
+  void finalUrlKnown(Stream& stream, const std::string& finalUrl);
+  void redirectAnswered(uint32_t id, bool allowed);
   void reapFinished();
 
   NetSettings settings_;

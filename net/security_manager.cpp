@@ -110,15 +110,24 @@ void SecurityManager::finish(Check& check, bool allowed) {
   if (done) done(allowed);
 }
 
-bool SecurityManager::allowedNow(const std::string& requesterUrl, int requesterVersion, const std::string& target) {
-  int answer = -1;
-  checkPermission(requesterUrl, requesterVersion, target, [&answer](bool allowed) { answer = allowed ? 1 : 0; });
-  return answer == 1;
-}
-
 void SecurityManager::checkPermission(const std::string& requesterUrl, int requesterVersion,
                                       const std::string& target, Completion done) {
-  Check check{requesterUrl, target, usesExactDomains(requesterVersion), std::move(done)};
+  startCheck(Check{requesterUrl, target, usesExactDomains(requesterVersion), std::move(done)});
+}
+
+void SecurityManager::checkImport(const std::string& importerUrl, int importerVersion, const std::string& sourceUrl,
+                                  int sourceVersion, Completion done) {
+  if (importerVersion <= 5) {
+    if (done) done(sourceVersion <= 5);
+    return;
+  }
+  const bool exact = usesExactDomains(importerVersion) || usesExactDomains(sourceVersion);
+  startCheck(Check{importerUrl, sourceUrl, exact, std::move(done)});
+}
+
+void SecurityManager::startCheck(Check check) {
+  const std::string& requesterUrl = check.requester;
+  const std::string& target = check.target;
   const URLRecord requester = parseURL(requesterUrl);
   // 1. Local files and privileged movies fetch anything; packaged files nothing.
   if (requester.kind == UrlKind::File || requesterUrl.empty()) return finish(check, true);

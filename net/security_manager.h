@@ -92,8 +92,12 @@ class SecurityManager final : public SandboxService {
   // user has answered.
   void checkPermission(const std::string& requesterUrl, int requesterVersion, const std::string& target,
                        Completion done);
-  // The answer when it is known now; false when it would have to wait.
-  bool allowedNow(const std::string& requesterUrl, int requesterVersion, const std::string& target);
+  // Whether a movie may take the characters another exports. Movies of
+  // version 5 and earlier import only from movies as old, without a check;
+  // later ones ask as for data, in exact mode when either movie uses
+  // exact domains.
+  void checkImport(const std::string& importerUrl, int importerVersion, const std::string& sourceUrl,
+                   int sourceVersion, Completion done);
 
   // Once per tick: the policy files waited for are requested.
   void sendPolicyRequests();
@@ -114,6 +118,7 @@ class SecurityManager final : public SandboxService {
     std::vector<PolicyEntry> entries;
   };
 
+  void startCheck(Check check);
   SecurityDomain* domainFor(const URLRecord& url, bool exact);
   bool matches(const SecurityDomain& a, const URLRecord& url) const;
   void decideFromPolicy(const PolicyRecord& record, Check check);

@@ -215,4 +215,15 @@ std::string serverRoot(std::string_view url) {
   return std::string(url.substr(0, slash));
 }
 
+std::string finalURL(std::string_view requested, std::string_view reported) {
+  std::string text(reported);
+  const size_t query = requested.find('?');
+  if (query != std::string_view::npos) text = text.substr(0, text.find('?')) + std::string(requested.substr(query));
+  if (startsWithIgnoringCase(text, "mhtml:")) {
+    const size_t bang = text.find('!');
+    text = text.substr(6, bang == std::string::npos ? std::string::npos : bang - 6);
+  }
+  return text;
+}
+
 }  // namespace lumora

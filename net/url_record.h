@@ -48,6 +48,12 @@ bool relativeBase(const URLRecord& base);
 // `text` resolved against `base` (parsed unchanged without one).
 URLRecord resolveURL(std::string_view text, const URLRecord* base);
 
+// The URL a transfer ended at, as the movie sees it: when the request had
+// a query, that query replaces the reported URL's own (redirections drop
+// it); an "mhtml:" address, a part of a web archive, stands for the text
+// after its prefix up to the first "!".
+std::string finalURL(std::string_view requested, std::string_view reported);
+
 // The server root of a network URL: scheme, host and port up to the first
 // "/" after "://"; empty for other texts.
 std::string serverRoot(std::string_view url);

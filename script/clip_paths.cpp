@@ -8,6 +8,7 @@
 #include "core/player.h"
 #include "script/conversions.h"
 #include "script/instance_clip.h"
+#include "script/script_host.h"
 #include "script/script_object.h"
 
 namespace lumora {
@@ -110,6 +111,8 @@ ScriptObject* ClipPathResolver::walk(ScriptRuntime& rt, ScriptObject* start, std
     }
     first = false;
   }
+  // Clips of a movie the running code may not reach are not there.
+  if (InstanceClip* clip = InstanceClip::ofObject(at); clip && !rt.host().mayReach(clip)) return nullptr;
   return at;
 }
 

@@ -7,6 +7,7 @@
 #include "script/function_object.h"
 #include "script/instance_clip.h"
 #include "script/player_scripts.h"
+#include "script/script_host.h"
 #include "script/script_object.h"
 
 namespace lumora {
@@ -45,7 +46,7 @@ InstanceClip* targetClip(NativeCallRecord& call) {
   ScriptObject* self = call.thisValue.objectOrClipObject();
   if (!self) return nullptr;
   ScriptValue target = self->get(rt, Atom::intern("target").get());
-  if (InstanceClip* clip = InstanceClip::of(target.asClip())) return clip;
+  if (InstanceClip* clip = InstanceClip::of(target.asClip())) return rt.host().mayReach(clip) ? clip : nullptr;
   InstanceClip* from = InstanceClip::of(call.target);
   if (!from) return nullptr;
   return InstanceClip::of(from->scripts().resolveTarget(from, toText(rt, target)));

@@ -11,6 +11,7 @@
 #include "script/clip_properties.h"
 #include "script/conversions.h"
 #include "script/player_scripts.h"
+#include "script/script_host.h"
 #include "script/script_object.h"
 #include "script/script_runtime.h"
 
@@ -110,7 +111,8 @@ void InstanceClip::childInstanceNames(std::vector<std::string>& names) {
 }
 
 // In the order special names are tried: _global, _parent, _root, _level N,
-// child instances, clip properties.
+// child instances, clip properties. Clips of a movie the running code may
+// not reach are not found.
 bool InstanceClip::getSpecialName(Atom* atom, const CodeVersion& code, ScriptValue& out) {
   const std::string_view name = atom->name();
   const int version = code.version;
@@ -121,23 +123,25 @@ bool InstanceClip::getSpecialName(Atom* atom, const CodeVersion& code, ScriptVal
   }
   if (sameSpecialName(name, "_parent", version)) {
     InstanceClip* parent = parentInstanceClip();
-    if (!parent) return false;
+    if (!parent || !rt_.host().mayReach(parent)) return false;
     out = ScriptValue::clip(parent);
     return true;
   }
   if (sameSpecialName(name, "_root", version)) {
-    out = ScriptValue::clip(rootFor(false));
+    InstanceClip* root = rootFor(false);
+    if (!rt_.host().mayReach(root)) return false;
+    out = ScriptValue::clip(root);
     return true;
   }
   int32_t level = 0;
   if (parseLevelTarget(name, version, true, &level)) {
     Movie* movie = level >= 0 && level < Player::kFirstInternalLevel ? player().findLevel(level) : nullptr;
     InstanceClip* root = movie ? of(movie->root) : nullptr;
-    if (!root) return false;
+    if (!root || !rt_.host().mayReach(root)) return false;
     out = ScriptValue::clip(root);
     return true;
   }
-  if (InstanceClip* child = childNamed(name, version)) {
+  if (InstanceClip* child = childNamed(name, version); child && rt_.host().mayReach(child)) {
     out = ScriptValue::clip(child);
     return true;
   }

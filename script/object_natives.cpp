@@ -7,6 +7,7 @@
 #include "script/conversions.h"
 #include "script/function_object.h"
 #include "script/native_arguments.h"
+#include "script/script_host.h"
 #include "script/script_object.h"
 #include "script/script_runtime.h"
 
@@ -81,13 +82,17 @@ void objectNatives(NativeCallRecord& call) {
     case 7: boolean(self && self->isPropertyEnumerable(rt, nameArg(call, 0).get())); return;
     case 8: registerClassNative(call); return;
     case 10: {
+      ScriptValue self = thisArgument(call);
+      if (!rt.host().mayReachObject(self.objectOrClipObject())) return;
       std::span<const ScriptValue> rest = call.args.size() > 1 ? call.args.subspan(1) : std::span<const ScriptValue>();
-      callFunction(rt, call.thisValue, thisArgument(call), rest, call.result, call.target);
+      callFunction(rt, call.thisValue, self, rest, call.result, call.target);
       return;
     }
     case 11: {
+      ScriptValue self = thisArgument(call);
+      if (!rt.host().mayReachObject(self.objectOrClipObject())) return;
       std::vector<ScriptValue> list = elementsOf(rt, arg(call, 1).objectOrClipObject());
-      callFunction(rt, call.thisValue, thisArgument(call), list, call.result, call.target);
+      callFunction(rt, call.thisValue, self, list, call.result, call.target);
       return;
     }
     case 12:

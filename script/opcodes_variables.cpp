@@ -5,6 +5,7 @@
 #include "script/movie_clip.h"
 #include "script/opcode_handlers.h"
 #include "script/opcode_table.h"
+#include "script/script_host.h"
 
 namespace lumora {
 namespace {
@@ -58,7 +59,7 @@ void doDefineLocal(OpcodeStep& step) {
   if (!name) return;
   if (step.cx.enteredByCall) {
     if (ScriptObject* locals = callLocals(step)) locals->define(step.rt, name.get(), value, kDontDelete);
-  } else if (step.target && step.target->scriptObject()) {
+  } else if (step.target && step.target->scriptObject() && step.rt.host().mayReach(step.target)) {
     step.target->scriptObject()->put(step.rt, name.get(), std::move(value));
   }
 }
@@ -76,7 +77,7 @@ void doDeclareLocal(OpcodeStep& step) {
     ScriptValue ignored;
     if (o->get(step.rt, name.get(), ignored, false)) return;
   }
-  if (step.target && step.target->scriptObject())
+  if (step.target && step.target->scriptObject() && step.rt.host().mayReach(step.target))
     step.target->scriptObject()->put(step.rt, name.get(), ScriptValue());
 }
 

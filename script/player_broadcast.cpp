@@ -34,9 +34,10 @@ bool PlayerScripts::broadcast(const char* object, const char* method, std::span<
   const AtomRef objectName = Atom::intern(object);
   bool any = false;
   // A listener may open a new environment (loading a movie); walk a copy.
-  const std::map<std::string, ScriptObject*> environments = environments_;
-  for (const auto& [domain, global] : environments) {
-    const int version = environmentVersions_.count(domain) ? environmentVersions_[domain] : 7;
+  const std::map<std::string, Environment> environments = environments_;
+  for (const auto& [domain, environment] : environments) {
+    ScriptObject* global = environment.global;
+    const int version = environment.version;
     ScriptObject* previousGlobal = rt_.global();
     const CodeVersion previousCode = rt_.code();
     rt_.setGlobal(global);

@@ -43,7 +43,12 @@ class LoaderBroadcast final : public LoadObserver {
     for (ScriptValue& v : extra) args.push_back(std::move(v));
     ScriptValue ignored;
     ObjectHold keep(loader_);
+    // The listeners run in the domain that made the loader, whatever code
+    // ran last.
+    ScriptObject* previous = rt_->global();
+    if (loader_->homeGlobal()) rt_->setGlobal(loader_->homeGlobal());
     callMethod(*rt_, ScriptValue::object(loader_), broadcast.get(), args, ignored);
+    if (previous) rt_->setGlobal(previous);
   }
 
   ScriptRuntime* rt_;

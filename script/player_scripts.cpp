@@ -7,6 +7,7 @@
 #include "script/frame_reference.h"
 #include "script/function_object.h"
 #include "script/clip_classes.h"
+#include "script/conversions.h"
 #include "script/instance_clip.h"
 #include "script/script_object.h"
 #include "script/security_domain.h"
@@ -59,7 +60,7 @@ PlayerScripts::~PlayerScripts() {
   rt_.setPaths(nullptr);
   if (classes_) classes_->unhold();
   classes_ = nullptr;
-  for (auto& [domain, global] : environments_) global->unhold();
+  for (auto& [domain, environment] : environments_) environment.global->unhold();
   environments_.clear();
   if (unclaimedGlobal_) unclaimedGlobal_->unhold();
   for (InstanceClip* clip : clips_) {
@@ -208,7 +209,7 @@ void PlayerScripts::afterRun(bool reentrant) {
 }
 
 void PlayerScripts::markRoots(GcMarker& marker) {
-  for (auto& [domain, global] : environments_) marker.mark(global);
+  for (auto& [domain, environment] : environments_) marker.mark(environment.global);
   if (unclaimedGlobal_) marker.mark(unclaimedGlobal_);
   for (InstanceClip* clip : clips_) {
     marker.mark(clip->scriptObject());
@@ -240,9 +241,11 @@ int PlayerScripts::movieVersionOf(MovieClip* clip) {
 
 ScriptObject* PlayerScripts::globalFor(MovieClip* owner) {
   MovieClip* clip = owner ? owner : rootClip();
-  const std::string domain = environmentKey(movieUrlOf(clip), movieVersionOf(clip));
+  const std::string url = movieUrlOf(clip);
+  const int version = movieVersionOf(clip);
+  const std::string domain = environmentKey(url, version);
   auto it = environments_.find(domain);
-  if (it != environments_.end()) return it->second;
+  if (it != environments_.end()) return it->second.global;
   ScriptObject* global = std::exchange(unclaimedGlobal_, nullptr);
   if (global) {
     runBootstrap(rt_, interp_, global, bootstrapStream_, bootstrapSettings_);
@@ -251,9 +254,67 @@ ScriptObject* PlayerScripts::globalFor(MovieClip* owner) {
     if (!global) return nullptr;
     global->hold();
   }
-  environments_.emplace(domain, global);
-  environmentVersions_.emplace(domain, movieVersionOf(clip));
+  environments_.emplace(domain, Environment{global, domain, url, version});
   return global;
+}
+
+const PlayerScripts::Environment* PlayerScripts::environmentOf(const ScriptObject* global) const {
+  for (const auto& [domain, environment] : environments_)
+    if (environment.global == global) return &environment;
+  return nullptr;
+}
+
+// Movies of the accessor's own domain share its environment; any other
+// movie is the sandbox's question.
+bool PlayerScripts::mayReachMovie(const Environment& accessor, const Movie& target) {
+  for (const Reachable& r : reachable_) {
+    if (r.global == accessor.global && r.movie == &target && r.version == target.version && r.url == target.url)
+      return true;
+  }
+  const bool allowed = environmentKey(target.url, target.version) == accessor.key ||
+                       sandbox_->canAccess(accessor.url, accessor.version, target.url, target.version);
+  if (!allowed) return false;
+  if (reachable_.size() >= 32) reachable_.clear();
+  reachable_.push_back({accessor.global, &target, target.url, target.version});
+  return true;
+}
+
+bool PlayerScripts::mayReach(MovieClip* clip) {
+  auto* instanceClip = dynamic_cast<InstanceClip*>(clip);
+  if (!sandbox_ || !instanceClip) return true;
+  const Instance& instance = instanceClip->instance();
+  const Movie* movie = instance.timeline && instance.timeline->movie ? instance.timeline->movie
+                       : instance.character                          ? instance.character->movie
+                                                                     : nullptr;
+  const Environment* accessor = environmentOf(rt_.global());
+  // Code that runs before any domain has an environment (the bootstrap)
+  // is the player's own.
+  if (!movie || !accessor) return true;
+  return mayReachMovie(*accessor, *movie);
+}
+
+// An object belongs to the domain whose _global was in force when it was
+// made; a clip's object to its clip's movie.
+bool PlayerScripts::mayReachObject(ScriptObject* object) {
+  if (!sandbox_ || !object) return true;
+  if (MovieClip* clip = object->ownerClip()) return mayReach(clip);
+  const ScriptObject* home = object->homeGlobal();
+  if (!home || home == rt_.global()) return true;
+  const Environment* accessor = environmentOf(rt_.global());
+  const Environment* owner = environmentOf(home);
+  if (!accessor || !owner) return true;
+  return sandbox_->canAccess(accessor->url, accessor->version, owner->url, owner->version);
+}
+
+std::string PlayerScripts::shutdownUrl() {
+  MovieClip* root = rootClip();
+  if (!root) return std::string();
+  auto it = environments_.find(environmentKey(movieUrlOf(root), movieVersionOf(root)));
+  if (it == environments_.end()) return std::string();
+  ScriptObject* system = it->second.global->get(rt_, Atom::intern("System").get()).asObject();
+  if (!system) return std::string();
+  const ScriptValue url = system->get(rt_, Atom::intern("shutdownURL").get());
+  return url.isString() ? toText(rt_, url) : std::string();
 }
 
 bool PlayerScripts::localFileContext(MovieClip* clip) {
@@ -261,8 +322,15 @@ bool PlayerScripts::localFileContext(MovieClip* clip) {
   return !url.empty() && isLocalFileUrl(url);
 }
 
+// The running code's domain opens: its environment speaks for it (a
+// callback of a data load runs in the domain that asked, whatever clip is
+// the target then).
 void PlayerScripts::allowDomain(MovieClip* caller, const std::vector<std::string>& domains, bool insecureCall) {
   if (!sandbox_) return;
+  if (const Environment* running = environmentOf(rt_.global())) {
+    if (!running->url.empty()) sandbox_->allowDomain(running->url, running->version, domains, insecureCall);
+    return;
+  }
   MovieClip* clip = caller ? caller : rootClip();
   const std::string url = movieUrlOf(clip);
   if (url.empty()) return;

@@ -68,6 +68,9 @@ class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRo
   void setTextChannel(LocalTextChannel* channel) { textChannel_ = channel; }
   // The sandbox that allowDomain opens (null: the calls do nothing).
   void setSandbox(SandboxService* sandbox) { sandbox_ = sandbox; }
+  // System.shutdownURL of level 0's environment when it is a non-empty
+  // string: the URL to request as the player closes; "" otherwise.
+  std::string shutdownUrl();
   // Whether a script asked for a redraw after the current event; taking it
   // clears it.
   bool takeUpdateRequest() { return std::exchange(updateRequested_, false); }
@@ -99,6 +102,8 @@ class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRo
   void stopSounds() override;
   ScriptObject* globalFor(MovieClip* owner) override;
   bool localFileContext(MovieClip* clip) override;
+  bool mayReach(MovieClip* clip) override;
+  bool mayReachObject(ScriptObject* object) override;
   LocalTextChannel* textChannel() override { return textChannel_; }
   void allowDomain(MovieClip* caller, const std::vector<std::string>& domains, bool insecureCall) override;
 
@@ -143,10 +148,27 @@ class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRo
   std::span<const uint8_t> bootstrapStream_;
   BootstrapSettings bootstrapSettings_;
   // One environment per security domain, each _global held while the
-  // player lives.
-  std::map<std::string, ScriptObject*> environments_;
-  // The version of the movie that opened each environment.
-  std::map<std::string, int> environmentVersions_;
+  // player lives. The movie that made it speaks for the domain when the
+  // sandbox is asked.
+  struct Environment {
+    ScriptObject* global = nullptr;
+    std::string key;  // environmentKey of the movie that made it
+    std::string url;
+    int version = 7;
+  };
+  std::map<std::string, Environment> environments_;
+  const Environment* environmentOf(const ScriptObject* global) const;
+  bool mayReachMovie(const Environment& accessor, const Movie& target);
+  // Pairs of an environment and a movie found reachable. Allow lists only
+  // grow, so a yes stays a yes; the movie's URL and version are kept to
+  // notice a different movie at the same address.
+  struct Reachable {
+    const ScriptObject* global = nullptr;
+    const Movie* movie = nullptr;
+    std::string url;
+    int version = 0;
+  };
+  std::vector<Reachable> reachable_;
   // The core made with the player, which the first domain to run adopts
   // (so what is put into runtime().global() before any script runs stays).
   ScriptObject* unclaimedGlobal_ = nullptr;

@@ -74,6 +74,13 @@ class ScriptHost {
   virtual ScriptObject* globalFor(MovieClip* owner) { return nullptr; }
   // Whether code of `clip`'s movie runs in a local-file security context.
   virtual bool localFileContext(MovieClip* clip) { return false; }
+  // Whether the running code (the security domain of the _global in force)
+  // may reach `clip`, which may belong to a movie from elsewhere. Clips it
+  // may not reach are treated as absent.
+  virtual bool mayReach(MovieClip* clip) { return true; }
+  // The same for any object: a clip's object by its clip, other objects by
+  // the domain they were made in.
+  virtual bool mayReachObject(ScriptObject* object) { return true; }
   // The text channel to local programs; null when the player has none.
   virtual LocalTextChannel* textChannel() { return nullptr; }
 };

@@ -20,6 +20,7 @@
 #include "net/administrator_file.h"
 #include "net/net_fetcher.h"
 #include "net/security_manager.h"
+#include "net/shutdown_request.h"
 #include "net/loopback_text_channel.h"
 #include "render/png_writer.h"
 #include "sound/null_audio_output.h"
@@ -190,6 +191,15 @@ int playMovieBytes(const CommandLine& line, const uint8_t* data, size_t size,
     Player& player;
     ~FetcherRelease() { player.loader().setFetcher(nullptr); }
   } releaseFetcher{player};
+  // As the player closes, the request the movie asked for is sent.
+  struct ShutdownRequest {
+    PlayerScripts& scripts;
+    const NetSettings& settings;
+    ~ShutdownRequest() {
+      const std::string url = scripts.shutdownUrl();
+      if (!url.empty()) sendShutdownRequest(url, settings);
+    }
+  } shutdownRequest{scripts, netSettings};
   Movie& movie = player.level0();
   const std::string& location = line.movie.empty() ? line.moviePath : line.movie;
   if (isNetworkLocation(location)) {

@@ -4,11 +4,14 @@
 #   POST /echo          the body, then "&method=", the user agent, the
 #                       version line, the content type and X-Custom
 #   GET  /redirect/NAME 302 to /NAME (no query)
+#   GET  /away/HOST/NAME  302 to /NAME on HOST, same port
 #   GET  /loop          302 to itself
 #   GET  /status/CODE   that status, a short body
 #   GET  /slow          nothing for 30 seconds
 #   GET  /drop          announces 1000 bytes, sends 10 and closes
 #   GET  /crossdomain.xml  the file "policy.xml" of the folder when present
+#   GET  /record/NAME   writes the method and HTTP version it was asked
+#                       with to the file "seen-NAME" of the folder
 # It picks a free port, prints it on the first line of stdout and serves
 # until stdin closes.
 import http.server
@@ -49,10 +52,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
         path = urllib.parse.urlsplit(self.path).path
         if path.startswith("/redirect/"):
             self.reply(302, b"", [("Location", "/" + path[len("/redirect/"):])])
+        elif path.startswith("/away/"):
+            host, _, name = path[len("/away/"):].partition("/")
+            port = self.server.server_address[1]
+            self.reply(302, b"", [("Location", "http://%s:%d/%s" % (host, port, name))])
         elif path == "/loop":
             self.reply(302, b"", [("Location", "/loop")])
         elif path.startswith("/status/"):
             self.reply(int(path[len("/status/"):]), b"a=not+this")
+        elif path.startswith("/record/"):
+            name = "seen-" + os.path.basename(path[len("/record/"):])
+            with open(os.path.join(FOLDER, name), "w") as f:
+                f.write("%s %s" % (self.command, self.request_version))
+            self.reply(200, b"ok")
         elif path == "/slow":
             time.sleep(30)
             self.reply(200, b"late=1")

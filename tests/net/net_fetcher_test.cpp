@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "net/security_manager.h"
 #include "tests/net/local_http_server.h"
 
 namespace lumora {
@@ -168,6 +169,33 @@ TEST_F(NetFetcherTest, AForgottenSinkHearsNothing) {
   fetcher.settle(5000);
   fetcher.deliver();
   EXPECT_EQ(sink.events, "");
+}
+
+// A data load redirected to another host goes on only when that host's
+// policy file admits the movie; the answer waits for the file.
+TEST_F(NetFetcherTest, ARedirectToAnotherHostAsksItsPolicyFile) {
+  for (bool policy : {true, false}) {
+    if (policy) {
+      std::ofstream(dir / "policy.xml") << "<cross-domain-policy><allow-access-from domain=\"*\"/></cross-domain-policy>";
+    } else {
+      fs::remove(dir / "policy.xml");
+    }
+    SecurityManager security;
+    NetFetcher fetcher;
+    fetcher.setSecurityManager(&security);
+    RecordingSink sink;
+    FetchRequest r = get("/away/localhost/vars.txt");
+    r.dataObject = true;
+    r.base = server->url("/movie.qmv");
+    r.requesterVersion = 7;
+    ASSERT_TRUE(run(fetcher, r, sink)) << policy;
+    if (policy) {
+      EXPECT_EQ(sink.events, "started url length=7 data complete");
+      EXPECT_EQ(sink.finalUrl, "http://localhost:" + std::to_string(server->port()) + "/vars.txt");
+    } else {
+      EXPECT_EQ(sink.events, "started failed");
+    }
+  }
 }
 
 TEST_F(NetFetcherTest, LocalFilesCanBeRefused) {

@@ -203,6 +203,59 @@ TEST(SecurityManagerTest, TheUsersLegacyAnswerIsRemembered) {
   EXPECT_EQ(question.asked, 1);
 }
 
+// ---- imports ----
+
+struct ImportCase {
+  const char* name;
+  const char* importer;
+  int importerVersion;
+  const char* source;
+  int sourceVersion;
+  Policy policy;
+  Answer answer;
+};
+
+void PrintTo(const ImportCase& c, std::ostream* os) { *os << c.name; }
+
+class Import : public ::testing::TestWithParam<ImportCase> {};
+
+TEST_P(Import, FollowsVersionsAndPolicies) {
+  const ImportCase& c = GetParam();
+  AdministratorSettings admin;
+  admin.legacyDomainMatching = 1;  // the legacy fallback admits shared superdomains
+  SecurityManager manager(admin);
+  std::vector<std::string> requested;
+  manager.setPolicyLoader([&](const std::string& root, const std::string& url) { requested.push_back(url); });
+  int answer = -1;
+  manager.checkImport(c.importer, c.importerVersion, c.source, c.sourceVersion, [&](bool ok) { answer = ok; });
+  manager.sendPolicyRequests();
+  if (answer < 0 && !requested.empty()) {
+    const char* text = c.policy == kPolicyStar
+                           ? "<cross-domain-policy><allow-access-from domain=\"*\"/></cross-domain-policy>"
+                           : "<html/>";
+    manager.policyArrived(serverRoot(c.source), c.policy != kPolicyFails, text);
+  }
+  EXPECT_EQ(answer == 1 ? kAllowed : kDenied, c.answer);
+}
+
+const ImportCase kImportCases[] = {
+    {"v5_from_v5_anywhere", "http://www.a.com/m.qmv", 5, "http://www.b.com/lib.qmv", 5, kNoPolicy, kAllowed},
+    {"v5_from_v6_refused", "http://www.a.com/m.qmv", 5, "http://www.a.com/lib.qmv", 6, kNoPolicy, kDenied},
+    {"v6_same_host", "http://www.a.com/m.qmv", 6, "http://www.a.com/lib.qmv", 6, kNoPolicy, kAllowed},
+    {"v7_other_host_without_policy", "http://www.a.com/m.qmv", 7, "http://www.b.com/lib.qmv", 7, kNoPolicy, kDenied},
+    {"v7_other_host_with_policy", "http://www.a.com/m.qmv", 7, "http://www.b.com/lib.qmv", 7, kPolicyStar, kAllowed},
+    {"v6_from_v6_same_superdomain", "http://www.a.com/m.qmv", 6, "http://lib.a.com/lib.qmv", 6, kPolicyFails,
+     kAllowed},
+    // A version-7 source makes the check exact, so the legacy fallback
+    // cannot admit a version-6 importer.
+    {"v6_from_v7_same_superdomain", "http://www.a.com/m.qmv", 6, "http://lib.a.com/lib.qmv", 7, kPolicyFails,
+     kDenied},
+    {"local_importer_takes_anything", "file:///tmp/m.qmv", 7, "http://www.b.com/lib.qmv", 7, kNoPolicy, kAllowed},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Import, ::testing::ValuesIn(kImportCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- cross-movie access ----
 
 struct AccessCase {

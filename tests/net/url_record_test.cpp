@@ -63,6 +63,22 @@ const ResolveCase kResolveCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, UrlResolve, ::testing::ValuesIn(kResolveCases));
 
+TEST(UrlRecordTest, FinalUrlsKeepTheRequestedQueryAndLeaveWebArchives) {
+  struct {
+    const char* requested;
+    const char* reported;
+    const char* final;
+  } cases[] = {
+      {"http://h/a?v=2", "http://h/b", "http://h/b?v=2"},
+      {"http://h/a?v=2", "http://h/b?w=3", "http://h/b?v=2"},
+      {"http://h/a", "http://h/b?w=3", "http://h/b?w=3"},
+      {"http://h/a", "mhtml:http://h/page.mht!movie.qmv", "http://h/page.mht"},
+      {"http://h/a", "MHTML:http://h/page.mht", "http://h/page.mht"},
+      {"http://h/a?q", "mhtml:http://h/p.mht!x", "http://h/p.mht"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(finalURL(c.requested, c.reported), c.final) << c.reported;
+}
+
 TEST(UrlRecordTest, ServerRootEndsBeforeThePath) {
   EXPECT_EQ(serverRoot("http://h:81/a/b"), "http://h:81");
   EXPECT_EQ(serverRoot("https://h"), "https://h");
