@@ -83,6 +83,13 @@ const ParseCase kParseCases[] = {
     {"binary_garbage", "\x01\xff<\x7f\x80 \x02=\"\x03\"/>\xfe", 7, false, 0,
      "\x01\xff<\x7f\x80 \x02=\"\x03\" />\xfe"},
     {"text_only", "just text", 7, false, 0, "just text"},
+    // Entities declared in the document are never expanded, so nested
+    // declarations cannot blow up.
+    {"declared_entities_not_expanded",
+     "<!DOCTYPE l [<!ENTITY a \"aaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;\">]><l>&c;&c;</l>", 7,
+     false, 0,
+     "<!DOCTYPE l [<!ENTITY a \"aaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;\">]>"
+     "<l>&amp;c;&amp;c;</l>"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, XmlParse, ::testing::ValuesIn(kParseCases),
