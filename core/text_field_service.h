@@ -35,6 +35,8 @@ class TextFieldService {
   virtual void release(Point stage) {}
   // Wheel lines over the instance under the pointer; true when a field scrolled.
   virtual bool wheel(Instance* under, int32_t lines) { return false; }
+  // A script gave the field a new box.
+  virtual void boundsChanged(Instance& field) {}
   // Once per frame: caret blink, bound variables, auto scroll.
   virtual void frame(int32_t now) {}
   // The selection of a field: its anchor and caret; false for no field.

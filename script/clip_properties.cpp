@@ -4,6 +4,7 @@
 // 16.16 fixed point; alpha is the 8.8 multiplier of the color transform.
 #include "script/clip_properties.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -92,6 +93,20 @@ Point textOrigin(const Instance& i) {
 Movie* movieOf(const Instance& i) {
   if (i.timeline && i.timeline->movie) return i.timeline->movie;
   return i.character ? i.character->movie : nullptr;
+}
+
+// Fields keep their scale: a new size moves the far edge of their box, and
+// the text is laid out again in it rather than stretched.
+void resizeField(Player& player, Instance& field, bool width, double pixels) {
+  Rect& box = field.bounds;
+  const Rect shown = transformBounds(field.matrix, box);
+  const double local = double(width ? int64_t(box.xmax) - box.xmin : int64_t(box.ymax) - box.ymin);
+  const double extent = double(width ? int64_t(shown.xmax) - shown.xmin : int64_t(shown.ymax) - shown.ymin);
+  const int64_t size = pixelsToTwips(local > 0 && extent > 0 ? pixels * local / extent : pixels);
+  player.displayList().markChanged(field);
+  int32_t& far = width ? box.xmax : box.ymax;
+  far = int32_t(std::min<int64_t>(INT32_MAX, (width ? box.xmin : box.ymin) + size));
+  player.textFields().boundsChanged(field);
 }
 
 }  // namespace
@@ -201,6 +216,10 @@ void InstanceClip::writeScaled(int index, double value) {
 // A new size: the scale that gives it at the current rotation, with the
 // other axis rescaled to keep its extent.
 void InstanceClip::setSize(int index, double pixels) {
+  if (instance_.character && instance_.character->kind == CharacterKind::EditText) {
+    resizeField(player(), instance_, index == kPropWidth, pixels);
+    return;
+  }
   const Rect content = contentBounds(instance_);
   if (content.isEmpty()) return;
   const bool width = index == kPropWidth;

@@ -205,7 +205,12 @@ bool PlayerScripts::frameActions(MovieClip* base, std::string_view frame, MovieC
 }
 
 void PlayerScripts::afterRun(bool reentrant) {
-  if (!reentrant) rt_.heap().collectIfDue(static_cast<uint32_t>(player_.clock()) & 0x7FFFFFFFu, this);
+  if (reentrant) return;
+  // Bound fields read their variables as the frame is drawn; the set only
+  // has to forget what changed, or it would hold every clip variable ever
+  // set (and the records with them) for as long as the movie plays.
+  rt_.forgetChangedVariables();
+  rt_.heap().collectIfDue(static_cast<uint32_t>(player_.clock()) & 0x7FFFFFFFu, this);
 }
 
 void PlayerScripts::markRoots(GcMarker& marker) {

@@ -61,6 +61,11 @@ double ScriptRuntime::wallClock() const {
   return double(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
 }
 
+void ScriptRuntime::forgetChangedVariables() {
+  for (RefPtr<PropertyRecord>& record : changed_) record->attributes &= ~kChangedVariable;
+  changed_.clear();
+}
+
 ScriptRuntime::~ScriptRuntime() {
   changed_.clear();
   if (global_) global_->unhold();

@@ -145,6 +145,9 @@ class ScriptRuntime {
   // Records of clip variables written during the run; their bound text
   // fields are refreshed at the end of the run (bit 0x0800 marks members).
   std::vector<RefPtr<PropertyRecord>>& changedVariables() { return changed_; }
+  // Empties the set of changed clip variables and clears their marks, so
+  // that the next change enters them again.
+  void forgetChangedVariables();
 
   // The string of an ASCII text in the running version.
   ScriptValue text(std::string_view ascii) const;

@@ -112,6 +112,10 @@ bool TextFields::focusable(const Instance& instance) {
   return f && f->editable();
 }
 
+void TextFields::boundsChanged(Instance& field) {
+  if (TextField* f = textFieldOf(&field)) changed(*f);
+}
+
 void TextFields::changed(TextField& field) {
   field.layout();
   player_.displayList().markChanged(field.instance());

@@ -42,6 +42,7 @@ class TextFields final : public TextFieldService, public TextContentBuilder {
   void drag(Point stage) override;
   void release(Point stage) override;
   bool wheel(Instance* under, int32_t lines) override;
+  void boundsChanged(Instance& field) override;
   void frame(int32_t now) override;
   bool selection(const Instance& field, int32_t& anchor, int32_t& caret) override;
   void select(Instance& field, int32_t anchor, int32_t caret) override;

@@ -94,6 +94,8 @@ const TraceCase kCases[] = {
      "<B>a</B> <FONT SIZE=\"14\">big</FONT> word</FONT></P></TEXTFORMAT>\n"
      "false\ntrue\np,.note\n14px\n14 16711680\n<p>styled</p>\n0\n100\n",
      ""},
+    {"fields_resize_their_box_and_clips_scale", "field_resize", "--trace --frames 1",
+     "field 200 60 100 100\nbar 200 200\n", ""},
     {"intervals_fire_in_their_frames", "intervals", "--trace --frames 12",
      "frame 1\nframe 2\nframe 3\nframe 4\ntick 1\nframe 5\nping\nframe 6\nframe 7\ntick 2\nframe 8\n"
      "frame 9\nping\nframe 10\ntick 3\n",

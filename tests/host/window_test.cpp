@@ -294,6 +294,18 @@ TEST_F(WindowTest, ListenersHearResizesKeysAndTheWheel) {
   EXPECT_TRUE(traceShows("wheel 3\n")) << traced();
 }
 
+TEST_F(WindowTest, TypingReachesAnInputField) {
+  open({"--trace", std::string(LUMORA_BINARY_DIR) + "/fixtures/text/input_form.qmv"});
+  int w = 0, h = 0;
+  ASSERT_TRUE(waitFor([&] { return geometry(w, h) && w == 240; }, 5000ms)) << w << "x" << h;
+  const int top = h - 160;
+  // The name field covers stage pixels 10..229 x 10..34 and takes upper case
+  // only: typed lower case comes out upper.
+  x("xdotool mousemove --window " + window + " 40 " + std::to_string(top + 20) + " click 1");
+  key("a b c");
+  EXPECT_TRUE(traceShows("name=ABC secret=undefined\n")) << traced();
+}
+
 TEST_F(WindowTest, FullScreenTwiceRestoresTheWindow) {
   open({fixture("window.qmv")});
   int w0 = 0, h0 = 0, w = 0, h = 0;

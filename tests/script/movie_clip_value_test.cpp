@@ -81,7 +81,15 @@ TEST(MovieClipValueTest, ClipVariablesAreNotedForBoundFields) {
   PropertyRecord* r = env.rt.changedVariables()[0].get();
   EXPECT_EQ(r->boundPath, "_level0.form.score");
   EXPECT_TRUE(r->attributes & kChangedVariable);
-  env.rt.changedVariables().clear();
+  // Forgotten after a script run, a variable is noted again when it next
+  // changes: the set never outgrows one run's changes.
+  env.rt.forgetChangedVariables();
+  EXPECT_TRUE(env.rt.changedVariables().empty());
+  EXPECT_FALSE(r->attributes & kChangedVariable);
+  env.put(ScriptValue::clip(&clip), "score", ScriptValue::number(12));
+  ASSERT_EQ(env.rt.changedVariables().size(), 1u);
+  EXPECT_EQ(env.rt.changedVariables()[0].get(), r);
+  env.rt.forgetChangedVariables();
 }
 
 }  // namespace
