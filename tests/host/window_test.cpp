@@ -108,9 +108,18 @@ std::string capture(const std::string& command) {
 class WindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    // Xvfb picks a free display and writes its number to the pipe.
+    // Test processes start their servers side by side and may race for the
+    // same display: a server that lost the race is replaced by another.
+    for (int attempt = 0; attempt < 4 && display.empty(); ++attempt) {
+      if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100 + ::getpid() % 400));
+      startServer();
+    }
+  }
+  // Xvfb picks a free display and writes its number to the pipe.
+  static void startServer() {
     int fds[2];
     if (::pipe(fds) != 0) return;
+    delete server;
     server = new Child;
     const std::string fd = std::to_string(fds[1]);
     if (!server->start({"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
@@ -122,7 +131,7 @@ class WindowTest : public ::testing::Test {
     ::close(fds[1]);
     std::string number;
     ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
-    waitFor([&] {
+    const bool told = waitFor([&] {
       char c;
       while (::read(fds[0], &c, 1) == 1) {
         if (c == '\n') return true;
@@ -131,7 +140,15 @@ class WindowTest : public ::testing::Test {
       return false;
     }, 10000ms);
     ::close(fds[0]);
-    if (!number.empty()) display = ":" + number;
+    // A server that ended after naming its display lost it to another.
+    std::this_thread::sleep_for(200ms);
+    int status = 0;
+    if (::waitpid(server->pid, &status, WNOHANG) == server->pid) {
+      server->pid = -1;
+      return;
+    }
+    if (!told || number.empty()) return;
+    display = ":" + number;
   }
   static void TearDownTestSuite() {
     delete server;
@@ -345,7 +362,8 @@ TEST_F(WindowTest, AllowScaleFalseKeepsPixelSizeAndShowMenuHidesTheBar) {
     return screenshot(shot) && shot.width == 300 && shot.height == 240 &&
            (shot.at(110, 90) >> 8) == 0xFF0000u && (shot.at(50, 50) >> 8) != 0xFF0000u &&
            (shot.at(125, 105) >> 8) == 0x2060A0u;
-  }, 5000ms));
+  }, 5000ms)) << shot.width << "x" << shot.height << std::hex << " at 110,90: " << (shot.at(110, 90) >> 8)
+              << " at 50,50: " << (shot.at(50, 50) >> 8) << " at 125,105: " << (shot.at(125, 105) >> 8);
 }
 
 TEST_F(WindowTest, SlowScriptAsksInADialog) {
