@@ -2249,7 +2249,7 @@ do_action {
   call_function
   pop
   push int 1
-  push "7getStyle,7setStyle,7clear,7getStyleNames,7doTransform,7transform,7parseCSS,7parse"
+  push "7getStyle,7setStyle,7clear,7getStyleNames,7doTransform,7transform,7parseCSS,7parse,7onData"
   push int 113
   push "TextField"
   get_variable
@@ -2261,6 +2261,15 @@ do_action {
   push "ASSetNative"
   call_function
   pop
+  push "TextField"
+  get_variable
+  push "StyleSheet"
+  get_member
+  push "prototype"
+  get_member
+  push "load", int 0, int 301, int 2, "ASnative"
+  call_function
+  set_member
   push int 1027
   push null
   push "TextField"

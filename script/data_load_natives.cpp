@@ -17,7 +17,9 @@
 namespace lumora {
 namespace {
 
-bool isDataObject(ScriptObject* o) { return o && (o->kind() == kLoadVarsObject || XmlNode::of(o)); }
+bool isDataObject(ScriptObject* o) {
+  return o && (o->kind() == kLoadVarsObject || o->kind() == kStyleSheetObject || XmlNode::of(o));
+}
 
 // The pairs of _customHeaders (name, value, name, value ...); pairs whose
 // name or value is not a string are dropped.

@@ -10,6 +10,7 @@
 #include "script/array_object.h"
 #include "script/atom.h"
 #include "script/conversions.h"
+#include "script/data_load_natives.h"
 #include "script/function_object.h"
 #include "script/instance_clip.h"
 #include "script/native_arguments.h"
@@ -36,6 +37,7 @@ enum Method {
   kTransform = 6,
   kParseCss = 7,
   kParse = 8,
+  kOnData = 9,
   kUpdate = 100,
   kParseCssInternal = 101,
   kParseCssFontFamily = 102,
@@ -89,6 +91,7 @@ ScriptValue call(ScriptRuntime& rt, ScriptObject* self, const char* method, std:
 }
 
 void construct(ScriptRuntime& rt, ScriptObject* self) {
+  self->setKind(kStyleSheetObject);
   self->define(rt, cssName(), newPlainObject(rt), kDontEnum);
   self->define(rt, stylesName(), newPlainObject(rt), kDontEnum);
 }
@@ -152,6 +155,18 @@ bool parseCssText(ScriptRuntime& rt, ScriptObject* self, const ScriptValue& sour
   return true;
 }
 
+// The end of a load: onLoad(false) without text, otherwise `loaded` is
+// what parsing the text gave, and onLoad hears it.
+void onData(ScriptRuntime& rt, ScriptObject* self, const ScriptValue& source) {
+  static AtomRef loaded = Atom::intern("loaded");
+  ScriptValue ok = ScriptValue::boolean(false);
+  if (!source.isUndefined()) {
+    ok = call(rt, self, "parse", std::span<const ScriptValue>(&source, 1));
+    self->put(rt, loaded.get(), ok);
+  }
+  call(rt, self, "onLoad", std::span<const ScriptValue>(&ok, 1));
+}
+
 void update(NativeCallRecord& c, ScriptObject* self) {
   InstanceClip* clip = InstanceClip::of(c.target);
   if (!clip) return;
@@ -213,6 +228,7 @@ void styleSheetNatives(NativeCallRecord& c) {
     case kDoTransform: doTransform(rt, self, a0); return;
     case kParseCss:
     case kParse: c.result = ScriptValue::boolean(parseCssText(rt, self, a0)); return;
+    case kOnData: onData(rt, self, a0); return;
     case kUpdate: update(c, self); return;
     default: return;
   }

@@ -123,6 +123,14 @@ TEST_F(LoadingTest, VariablesAndXmlArriveFromFiles) {
   EXPECT_EQ(r.out, "vars true two words\nxml true item 0\nmissing false\nbox a=1\n");
 }
 
+TEST_F(LoadingTest, StyleSheetsLoadTheirCss) {
+  copyFixtures();
+  std::ofstream(dir / "styles.css") << "p { font-size: 18px; }\n";
+  ProgramRun r = test::runLumora("--headless --trace --frames 3 " + (dir / "style_sheet.qmv").string(), dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "css true 18px\nmissing false\n");
+}
+
 TEST_F(LoadingTest, AsfunctionUrlsCallAFunctionWithOneArgument) {
   ProgramRun r = test::runLumora("--headless --trace --frames 2 " + (loadingFixtures() / "asfunction.qmv").string(), dir);
   ASSERT_EQ(r.status, 0) << r.err;

@@ -65,6 +65,8 @@ const NativeList kLists[] = {
     {104, 100, "TextField.prototype",
      "replaceSel getTextFormat setTextFormat removeTextField getNewTextFormat setNewTextFormat getDepth replaceText"},
     {113, 100, "TextField.StyleSheet.prototype", "update parseCSSInternal parseCSSFontFamily parseColor"},
+    {113, 1, "TextField.StyleSheet.prototype",
+     "getStyle setStyle clear getStyleNames doTransform transform parseCSS parse onData"},
     {667, 1, "Video.prototype", "attachVideo clear"},
     {1999, 0, "Accessibility", "isActive sendEvent updateProperties"},
     {2100, 0, "NetConnection.prototype", "connect close call addHeader"},
@@ -125,7 +127,7 @@ TEST(NativeRegistration, EveryListedMethodCarriesItsNumbers) {
       ++checked;
     }
   }
-  EXPECT_EQ(checked, 248);  // every name of the lists above
+  EXPECT_EQ(checked, 257);  // every name of the lists above
 }
 
 }  // namespace
