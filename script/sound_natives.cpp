@@ -1,5 +1,6 @@
 #include "script/sound_natives.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -40,6 +41,8 @@ class SoundRecord final : public NativeData {
   int32_t attachedId = -1;  // kLoadedSoundId for a loaded sound
   Movie* attachedMovie = nullptr;  // whose dictionary holds it (getters run without a clip)
   std::shared_ptr<SoundObjectState> state;
+  bool loadClip = false;   // loadSound was called: the attached sound is what it brings
+  bool streaming = false;  // ... and it plays as a stream
   std::shared_ptr<const LoadedSound> loaded;
   std::shared_ptr<SoundLoad> load;
   Id3Fields id3;
@@ -49,7 +52,8 @@ class SoundRecord final : public NativeData {
 // A loadSound in progress: the loader reports to it, and it to the object.
 class SoundLoad final : public DataLoadOwner {
  public:
-  SoundLoad(ScriptRuntime& rt, ScriptObject* object, SoundRecord* record) : rt_(&rt), object_(object), record_(record) {
+  SoundLoad(ScriptRuntime& rt, Player& player, ScriptObject* object, SoundRecord* record)
+      : rt_(&rt), player_(&player), object_(object), record_(record) {
     object_->hold();
   }
   ~SoundLoad() override { detach(); }
@@ -67,6 +71,7 @@ class SoundLoad final : public DataLoadOwner {
 
  private:
   ScriptRuntime* rt_;
+  Player* player_;
   ScriptObject* object_;
   SoundRecord* record_;
   int64_t loaded_ = 0;
@@ -90,6 +95,11 @@ void callEvent(ScriptRuntime& rt, ScriptObject* object, const char* name, std::s
   callMethod(rt, ScriptValue::object(object), Atom::intern(name).get(), args, ignored);
 }
 
+// A streaming load plays without a call to start. Until loads hand their
+// bytes over as they arrive, it starts once the whole file is here, from
+// level 0's root.
+void startStreamWhenLoadedStandIn(ScriptRuntime& rt, Player& player, SoundRecord& r);
+
 void SoundLoad::loadEnded(const std::vector<uint8_t>& bytes, bool success) {
   if (!record_ || !object_) return;
   ScriptObject* object = object_;
@@ -103,6 +113,7 @@ void SoundLoad::loadEnded(const std::vector<uint8_t>& bytes, bool success) {
     if (bytes.size() >= 128) readId3v1(bytes.data() + bytes.size() - 128, 128, record->id3);
     if (v2) readId3v2(bytes.data(), v2, record->id3);
     record->id3Ready = true;
+    if (record->streaming) startStreamWhenLoadedStandIn(*rt_, *player_, *record);
   }
   loaded_ = total_ = int64_t(bytes.size());
   ScriptRuntime& rt = *rt_;
@@ -190,7 +201,7 @@ const Character* exportedSound(NativeCallRecord& call, Instance* target, const s
 }
 
 const Character* attachedSound(NativeCallRecord& call, const SoundRecord& r, Instance* target) {
-  if (r.attachedId < 0 || r.attachedId == kLoadedSoundId && r.loaded) return nullptr;
+  if (r.attachedId < 0 || r.loadClip) return nullptr;
   Player* player = playerOf(call);
   Movie* movie = target && target->timeline ? target->timeline->movie : (player ? &player->level0() : nullptr);
   if (!movie) movie = r.attachedMovie;
@@ -215,6 +226,7 @@ void attachSound(NativeCallRecord& call, ScriptObject* self, SoundRecord& r) {
   if (!c) return;
   r.attachedId = c->id;
   r.attachedMovie = c->movie;
+  r.loadClip = r.streaming = false;
   r.loaded = nullptr;
   defineAccessors(call, self);
   if (r.id3Ready && !r.id3.empty()) callEvent(call.rt, self, "onID3", {});
@@ -231,6 +243,24 @@ Instance* ownerInstance(NativeCallRecord& call, const SoundRecord& r, bool& refu
   return player ? player->level0().root : nullptr;
 }
 
+// A streaming loaded sound seeks by its frames of one MPEG frame each: it
+// goes to the frame after the one the offset falls in (frame 0 stays) and
+// reports the position of that earlier frame.
+void startStream(ScriptRuntime& rt, Instance& owner, SoundRecord& r, double seconds) {
+  if (!r.loaded || r.loaded->mpegFrames <= 0) return;
+  const double interval = r.loaded->frameIntervalMs;
+  const double wanted = std::trunc(seconds * 1000 / interval) - 1;
+  const int32_t frame = int32_t(std::clamp(wanted, 0.0, double(r.loaded->mpegFrames - 1)));
+  const int32_t playFrom = frame == 0 ? 0 : frame + 1;
+  rt.sounds().stopSoundsOf(*r.state);
+  if (playFrom < r.loaded->mpegFrames) rt.sounds().startLoadedSound(owner, r.loaded, playFrom * interval / 1000, 0, r.state);
+  r.state->position = int64_t(std::trunc(frame * interval * 44.1));
+}
+
+void startStreamWhenLoadedStandIn(ScriptRuntime& rt, Player& player, SoundRecord& r) {
+  if (Instance* root = player.level0().root) startStream(rt, *root, r, 0);
+}
+
 void start(NativeCallRecord& call, SoundRecord& r) {
   if (r.attachedId < 0) return;
   bool refused = false;
@@ -239,7 +269,12 @@ void start(NativeCallRecord& call, SoundRecord& r) {
   const double offset = call.args.size() > 0 ? toNumber(call.rt, arg(call, 0)) : 0;
   const int32_t loops = call.args.size() > 1 ? truncated(call, arg(call, 1)) : 0;
   const double seconds = std::isnan(offset) ? 0 : offset;
-  if (r.loaded) {
+  if (r.loadClip && r.streaming) {
+    startStream(call.rt, *owner, r, seconds);
+    return;
+  }
+  if (r.loadClip) {
+    if (!r.loaded) return;
     call.rt.sounds().startLoadedSound(*owner, r.loaded, seconds, loops, r.state);
     return;
   }
@@ -251,7 +286,7 @@ void start(NativeCallRecord& call, SoundRecord& r) {
 void stop(NativeCallRecord& call, SoundRecord& r) {
   const std::string name = call.args.empty() ? std::string() : toText(call.rt, arg(call, 0));
   const char* exportName = call.args.empty() ? nullptr : name.c_str();
-  if (r.loaded) {
+  if (r.loadClip) {
     call.rt.sounds().stopSoundsOf(*r.state);
     return;
   }
@@ -269,6 +304,7 @@ void stop(NativeCallRecord& call, SoundRecord& r) {
 }
 
 double durationMs(NativeCallRecord& call, const SoundRecord& r) {
+  if (r.loaded && r.streaming) return std::trunc(r.loaded->mpegFrames * r.loaded->frameIntervalMs);
   if (r.loaded) return std::trunc((int64_t(r.loaded->samples) << (3 - (r.loaded->format >> 2 & 3))) / 44.1 + 0.5);
   bool named = false;
   const Character* c = attachedSound(call, r, targetInstance(call, r, named));
@@ -291,6 +327,8 @@ void loadSound(NativeCallRecord& call, ScriptObject* self, SoundRecord& r) {
   InstanceClip* from = InstanceClip::of(call.target);
   if (!from || call.args.empty()) return;
   r.attachedId = kLoadedSoundId;
+  r.loadClip = true;
+  r.streaming = call.args.size() > 1 && toBoolean(call.rt, arg(call, 1));
   call.rt.sounds().stopSoundsOf(*r.state);
   r.state->abandoned = true;
   r.state = std::make_shared<SoundObjectState>();
@@ -300,7 +338,7 @@ void loadSound(NativeCallRecord& call, ScriptObject* self, SoundRecord& r) {
   r.id3Ready = false;
   if (r.load) r.load->detach();
   defineAccessors(call, self);
-  r.load = std::make_shared<SoundLoad>(call.rt, self, &r);
+  r.load = std::make_shared<SoundLoad>(call.rt, from->player(), self, &r);
   LoadRequest request;
   request.url = toText(call.rt, arg(call, 0));
   request.kind = LoadKind::Sound;

@@ -16,11 +16,15 @@ struct Character;
 struct Instance;
 
 // MPEG audio loaded by loadSound: the file from its first frame on, the
-// sound format byte it plays as, and its sample count.
+// sound format byte it plays as, its sample count, and its MPEG frames with
+// the time each takes (a streaming load plays one MPEG frame per movie
+// frame, so this is its frame interval).
 struct LoadedSound {
   std::vector<uint8_t> data;
   uint32_t format = 0;
   int32_t samples = 0;
+  int32_t mpegFrames = 0;
+  double frameIntervalMs = 0;
 };
 
 class SoundService {

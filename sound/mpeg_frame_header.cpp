@@ -64,4 +64,18 @@ int64_t findFirstMpegFrame(const uint8_t* bytes, size_t size, MpegFrameHeader* f
   return -1;
 }
 
+MpegAudioRun scanMpegAudio(const uint8_t* bytes, size_t size) {
+  MpegAudioRun run;
+  run.start = findFirstMpegFrame(bytes, size, &run.first);
+  if (run.start < 0) return run;
+  for (size_t at = size_t(run.start); at + 4 <= size && run.frames < 0x7FFFFFFF;) {
+    MpegFrameHeader h;
+    if (!parseMpegFrameHeader(bytes + at, size - at, h) || size_t(h.frameBytes) > size - at) break;
+    run.samples += h.samplesPerFrame;
+    ++run.frames;
+    at += size_t(h.frameBytes);
+  }
+  return run;
+}
+
 }  // namespace lumora

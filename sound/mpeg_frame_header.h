@@ -29,4 +29,14 @@ int mpegRateCode(const MpegFrameHeader& header);
 // followed by another frame; -1 when there is none.
 int64_t findFirstMpegFrame(const uint8_t* bytes, size_t size, MpegFrameHeader* header = nullptr);
 
+// The MPEG audio of a file: where its first frame starts (-1: none), that
+// frame's header, and the whole frames that follow one another from there.
+struct MpegAudioRun {
+  int64_t start = -1;
+  MpegFrameHeader first;
+  int32_t frames = 0;
+  int64_t samples = 0;
+};
+MpegAudioRun scanMpegAudio(const uint8_t* bytes, size_t size);
+
 }  // namespace lumora

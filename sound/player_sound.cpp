@@ -94,21 +94,14 @@ bool PlayerSound::startLoadedSound(Instance& owner, const std::shared_ptr<const 
 }
 
 std::shared_ptr<const LoadedSound> PlayerSound::makeLoadedSound(const std::vector<uint8_t>& file) {
-  MpegFrameHeader first;
-  const int64_t start = findFirstMpegFrame(file.data(), file.size(), &first);
-  if (start < 0) return nullptr;
+  const MpegAudioRun run = scanMpegAudio(file.data(), file.size());
+  if (run.start < 0) return nullptr;
   auto sound = std::make_shared<LoadedSound>();
-  sound->data.assign(file.begin() + start, file.end());
-  int64_t samples = 0;
-  for (size_t at = 0; at + 4 <= sound->data.size();) {
-    MpegFrameHeader h;
-    if (!parseMpegFrameHeader(sound->data.data() + at, sound->data.size() - at, h)) break;
-    if (at + size_t(h.frameBytes) > sound->data.size()) break;
-    samples += h.samplesPerFrame;
-    at += size_t(h.frameBytes);
-  }
-  sound->samples = int32_t(std::min<int64_t>(samples, 0x7FFFFFFF));
-  sound->format = makeSoundFormat(kSoundMp3, mpegRateCode(first), true, !first.mono);
+  sound->data.assign(file.begin() + run.start, file.end());
+  sound->samples = int32_t(std::min<int64_t>(run.samples, 0x7FFFFFFF));
+  sound->format = makeSoundFormat(kSoundMp3, mpegRateCode(run.first), true, !run.first.mono);
+  sound->mpegFrames = run.frames;
+  sound->frameIntervalMs = double(run.first.samplesPerFrame) * 1000 / run.first.sampleRate;
   return sound;
 }
 

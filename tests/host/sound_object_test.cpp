@@ -33,6 +33,22 @@ TEST(SoundObject, MethodsTrace) {
             "complete at 250\n");
 }
 
+TEST(SoundObject, AStreamingLoadPlaysOnItsOwn) {
+  fs::path dir = scratch("stream_load");
+  test::ProgramRun r = test::runLumora(
+      "--headless --trace --frames 20 --audio-out " + (dir / "out.wav").string() + " " + movie("stream_load"), dir);
+  const std::string wav = test::slurp(dir / "out.wav");
+  fs::remove_all(dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "loaded true\n574\n");
+  int loud = 0;
+  for (size_t i = 44; i + 1 < wav.size(); i += 2) {
+    const int16_t s = int16_t(uint8_t(wav[i]) | uint8_t(wav[i + 1]) << 8);
+    loud += s > 4000 || s < -4000;
+  }
+  EXPECT_GT(loud, 20000);
+}
+
 // Each frame prints the virtual clock; the stream of 1837 frames at
 // 22,050 Hz per frame (83 ms) paces the frames once it plays.
 TEST(StreamingSound, FramesKeepPaceWithTheSound) {
