@@ -353,16 +353,23 @@ TEST_F(WindowTest, HostCommandFullScreenAndQuitFromTheMenu) {
 TEST_F(WindowTest, AllowScaleFalseKeepsPixelSizeAndShowMenuHidesTheBar) {
   open({"--trace", fixture("scale_menu.qmv")});
   EXPECT_TRUE(traceShows("scale off\n"));
-  x("xdotool windowsize --sync " + window + " 300 240");
+  // The window shrinks to its new natural size once the menu bar has gone,
+  // which may come after our resize: resize until it holds.
+  auto resized = [&] {
+    int w = 0, h = 0;
+    if (geometry(w, h) && w == 300 && h == 240) return true;
+    x("xdotool windowsize --sync " + window + " 300 240");
+    return false;
+  };
   // The 100 x 80 stage keeps its size, centred in the whole window: its red
   // corner covers window pixels 100..119 x 80..99. Scaled, or below a menu
   // bar, it would sit elsewhere.
   Image shot;
   EXPECT_TRUE(waitFor([&] {
-    return screenshot(shot) && shot.width == 300 && shot.height == 240 &&
+    return resized() && screenshot(shot) && shot.width == 300 && shot.height == 240 &&
            (shot.at(110, 90) >> 8) == 0xFF0000u && (shot.at(50, 50) >> 8) != 0xFF0000u &&
            (shot.at(125, 105) >> 8) == 0x2060A0u;
-  }, 5000ms)) << shot.width << "x" << shot.height << std::hex << " at 110,90: " << (shot.at(110, 90) >> 8)
+  }, 8000ms)) << shot.width << "x" << shot.height << std::hex << " at 110,90: " << (shot.at(110, 90) >> 8)
               << " at 50,50: " << (shot.at(50, 50) >> 8) << " at 125,105: " << (shot.at(125, 105) >> 8);
 }
 
