@@ -10,16 +10,16 @@ namespace {
 // A filter text of "name|patterns|name|patterns|" pairs, patterns
 // separated by ";".
 void addFilters(GtkFileChooser* chooser, const char* text) {
-  std::string spec = text;
+  std::string filters = text;
   size_t at = 0;
-  while (at < spec.size()) {
-    size_t bar = spec.find('|', at);
+  while (at < filters.size()) {
+    size_t bar = filters.find('|', at);
     if (bar == std::string::npos) break;
-    size_t end = spec.find('|', bar + 1);
-    if (end == std::string::npos) end = spec.size();
+    size_t end = filters.find('|', bar + 1);
+    if (end == std::string::npos) end = filters.size();
     GtkFileFilter* filter = gtk_file_filter_new();
-    gtk_file_filter_set_name(filter, spec.substr(at, bar - at).c_str());
-    std::string patterns = spec.substr(bar + 1, end - bar - 1);
+    gtk_file_filter_set_name(filter, filters.substr(at, bar - at).c_str());
+    std::string patterns = filters.substr(bar + 1, end - bar - 1);
     size_t p = 0;
     while (p <= patterns.size()) {
       size_t semi = patterns.find(';', p);

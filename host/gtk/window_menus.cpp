@@ -21,7 +21,7 @@ struct MenuEntry {
   bool check;
 };
 
-struct MenuSpec {
+struct MenuDefinition {
   const char* title;
   std::vector<MenuEntry> entries;
 };
@@ -29,8 +29,8 @@ struct MenuSpec {
 constexpr GdkModifierType kCtrl = GDK_CONTROL_MASK;
 constexpr GdkModifierType kNone = GdkModifierType(0);
 
-const std::vector<MenuSpec>& menuBarSpec() {
-  static const std::vector<MenuSpec> spec = {
+const std::vector<MenuDefinition>& menuBarDefinition() {
+  static const std::vector<MenuDefinition> menus = {
       {"_File",
        {{"_Open...", kCommandOpen, GDK_KEY_o, kCtrl, false},
         {"_Close", kCommandClose, GDK_KEY_w, kCtrl, false},
@@ -68,7 +68,7 @@ const std::vector<MenuSpec>& menuBarSpec() {
         {"_Settings...", kCommandSettings, 0, kNone, false}}},
       {"_Help", {{"_About Quorvane Lumora Player 7...", kCommandAbout, GDK_KEY_slash, GDK_MOD1_MASK, false}}},
   };
-  return spec;
+  return menus;
 }
 
 struct Accelerator {
@@ -141,10 +141,10 @@ void ProjectorWindow::activateMenuItem(int id) {
 
 GtkWidget* ProjectorWindow::buildMenuBar() {
   GtkWidget* bar = gtk_menu_bar_new();
-  for (const MenuSpec& spec : menuBarSpec()) {
-    GtkWidget* top = gtk_menu_item_new_with_mnemonic(spec.title);
+  for (const MenuDefinition& definition : menuBarDefinition()) {
+    GtkWidget* top = gtk_menu_item_new_with_mnemonic(definition.title);
     GtkWidget* menu = gtk_menu_new();
-    for (const MenuEntry& e : spec.entries) {
+    for (const MenuEntry& e : definition.entries) {
       if (!e.label) {
         gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
         continue;
