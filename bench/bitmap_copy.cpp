@@ -7,10 +7,10 @@
 
 #include <vector>
 
-#include "core/matrix.h"
-#include "render/bitmap_fill.h"
-#include "render/frame_buffer.h"
-#include "render/style_paint.h"
+#include "base/matrix.h"
+#include "render/paint/bitmap_fill.h"
+#include "render/image/frame_buffer.h"
+#include "render/paint/style_paint.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/player.h"
+#include "core/player/player.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/headless_services.h"
 #include "tools/qasm_assembler.h"

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/movie.h"
-#include "core/tag_codes.h"
+#include "core/movie/movie.h"
+#include "format/tag_codes.h"
 
 namespace {
 

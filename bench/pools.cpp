@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/general_allocator.h"
+#include "base/general_allocator.h"
 
 namespace {
 

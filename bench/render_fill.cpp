@@ -15,13 +15,13 @@
 #include <random>
 #include <vector>
 
-#include "core/fixed.h"
-#include "render/edge_builder.h"
-#include "render/frame_buffer.h"
-#include "render/gradient.h"
-#include "render/png_writer.h"
-#include "core/quality.h"
-#include "render/raster.h"
+#include "base/fixed.h"
+#include "render/raster/edge_builder.h"
+#include "render/image/frame_buffer.h"
+#include "render/paint/gradient.h"
+#include "render/image/png_writer.h"
+#include "core/player/quality.h"
+#include "render/raster/raster.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "script/action_interpreter.h"
-#include "script/global_object.h"
-#include "script/movie_clip.h"
-#include "script/script_object.h"
-#include "script/script_runtime.h"
+#include "script/vm/action_interpreter.h"
+#include "script/lib/global_object.h"
+#include "script/vm/movie_clip.h"
+#include "script/vm/script_object.h"
+#include "script/vm/script_runtime.h"
 
 namespace {
 

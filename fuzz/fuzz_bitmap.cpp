@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/character.h"
-#include "core/movie.h"
-#include "core/tag_codes.h"
-#include "core/tag_dispatch.h"
-#include "render/bitmap_character.h"
+#include "core/movie/character.h"
+#include "core/movie/movie.h"
+#include "format/tag_codes.h"
+#include "core/movie/tag_dispatch.h"
+#include "render/image/bitmap_character.h"
 
 namespace {
 

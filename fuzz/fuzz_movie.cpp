@@ -7,8 +7,8 @@
 #include <ostream>
 #include <streambuf>
 
-#include "core/movie.h"
-#include "core/tag_dispatch.h"
+#include "core/movie/movie.h"
+#include "core/movie/tag_dispatch.h"
 #include "tools/movie_listing.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "core/tag_codes.h"
-#include "render/frame_buffer.h"
-#include "render/raster.h"
-#include "render/shape_builder.h"
+#include "format/tag_codes.h"
+#include "render/image/frame_buffer.h"
+#include "render/raster/raster.h"
+#include "render/scene/shape_builder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace lumora;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "script/id3_tags.h"
+#include "format/id3_tags.h"
 #include "sound/mpeg_frame_header.h"
 #include "sound/sound_decoder.h"
 #include "sound/sound_format.h"

@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/character.h"
-#include "core/instance.h"
-#include "core/movie.h"
-#include "core/tag_dispatch.h"
-#include "render/frame_buffer.h"
-#include "render/raster.h"
-#include "render/shape_builder.h"
+#include "core/movie/character.h"
+#include "core/stage/instance.h"
+#include "core/movie/movie.h"
+#include "core/movie/tag_dispatch.h"
+#include "render/image/frame_buffer.h"
+#include "render/raster/raster.h"
+#include "render/scene/shape_builder.h"
 #include "text/static_text.h"
 #include "text/text_field.h"
 #include "text/text_field_drawing.h"

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "script/global_object.h"
-#include "script/script_object.h"
-#include "script/script_runtime.h"
-#include "script/url_variables.h"
+#include "script/lib/global_object.h"
+#include "script/vm/script_object.h"
+#include "script/vm/script_runtime.h"
+#include "script/lib/url_variables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace lumora;

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "script/global_object.h"
-#include "script/script_object.h"
-#include "script/script_runtime.h"
-#include "script/xml_node.h"
-#include "script/xml_tokenizer.h"
+#include "script/lib/global_object.h"
+#include "script/vm/script_object.h"
+#include "script/vm/script_runtime.h"
+#include "script/lib/xml/xml_node.h"
+#include "format/xml_tokenizer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace lumora;

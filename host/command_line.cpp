@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "script/date_time.h"
+#include "base/date_time.h"
 
 namespace lumora {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "render/frame_buffer.h"
+#include "render/image/frame_buffer.h"
 
 namespace lumora {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/movie.h"
-#include "core/player.h"
+#include "core/movie/movie.h"
+#include "core/player/player.h"
 #include "host/command_line.h"
 #include "host/projector_file.h"
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "core/image_movie.h"
-#include "core/load_content.h"
-#include "core/player.h"
+#include "core/movie/image_movie.h"
+#include "core/movie/load_content.h"
+#include "core/player/player.h"
 
 namespace lumora {
 

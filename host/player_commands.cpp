@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "core/key_event.h"
-#include "core/matrix.h"
-#include "core/player.h"
-#include "core/timeline_control.h"
-#include "core/view_matrix.h"
+#include "core/input/key_event.h"
+#include "base/matrix.h"
+#include "core/player/player.h"
+#include "core/stage/timeline_control.h"
+#include "core/stage/view_matrix.h"
 
 namespace lumora {
 

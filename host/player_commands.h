@@ -5,7 +5,7 @@
 // they do to the movie lives here so that it is the same everywhere.
 #include <cstdint>
 
-#include "core/geometry.h"
+#include "base/geometry.h"
 
 namespace lumora {
 

@@ -6,7 +6,7 @@
 // missing file fails.
 #include <string>
 
-#include "core/url_stream.h"
+#include "core/movie/url_stream.h"
 
 namespace lumora {
 

@@ -4,7 +4,7 @@
 // every reply bounded in length.
 #include <map>
 
-#include "script/local_text_channel.h"
+#include "net/local_text_channel.h"
 
 namespace lumora {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "core/ascii_text.h"
+#include "base/ascii_text.h"
 #include "net/security_manager.h"
 
 namespace lumora {

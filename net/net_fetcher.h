@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/url_stream.h"
+#include "core/movie/url_stream.h"
 #include "net/local_file_fetcher.h"
 #include "net/net_settings.h"
 #include "net/url_record.h"

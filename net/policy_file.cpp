@@ -1,7 +1,7 @@
 #include "net/policy_file.h"
 
-#include "core/ascii_text.h"
-#include "script/xml_tokenizer.h"
+#include "base/ascii_text.h"
+#include "format/xml_tokenizer.h"
 
 namespace lumora {
 namespace {

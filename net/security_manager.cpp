@@ -1,8 +1,8 @@
 #include "net/security_manager.h"
 
-#include "core/ascii_text.h"
-#include "script/code_page.h"
-#include "script/security_domain.h"
+#include "base/ascii_text.h"
+#include "base/code_page.h"
+#include "net/security_domain.h"
 
 namespace lumora {
 namespace {

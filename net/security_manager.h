@@ -16,7 +16,7 @@
 #include "net/administrator_file.h"
 #include "net/policy_file.h"
 #include "net/url_record.h"
-#include "script/sandbox_service.h"
+#include "net/sandbox_service.h"
 
 namespace lumora {
 

@@ -2,7 +2,7 @@
 
 #include <curl/curl.h>
 
-#include "core/ascii_text.h"
+#include "base/ascii_text.h"
 #include "net/net_fetcher.h"
 #include "net/url_record.h"
 

@@ -1,7 +1,7 @@
 #include "net/url_record.h"
 
-#include "core/ascii_text.h"
-#include "script/code_page.h"
+#include "base/ascii_text.h"
+#include "base/code_page.h"
 
 namespace lumora {
 namespace {

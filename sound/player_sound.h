@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "script/sound_object_state.h"
-#include "script/sound_service.h"
+#include "sound/sound_object_state.h"
+#include "sound/sound_service.h"
 #include "sound/audio_output.h"
 #include "sound/sound_info.h"
 #include "sound/sound_mixer.h"

@@ -1,7 +1,7 @@
 #include "sound/sound_definition.h"
 
-#include "core/character.h"
-#include "core/movie.h"
+#include "core/movie/character.h"
+#include "core/movie/movie.h"
 
 namespace lumora {
 

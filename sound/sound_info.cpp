@@ -1,6 +1,6 @@
 #include "sound/sound_info.h"
 
-#include "core/stream_cursor.h"
+#include "format/stream_cursor.h"
 
 namespace lumora {
 

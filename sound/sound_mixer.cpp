@@ -4,10 +4,10 @@
 #include <cstring>
 #include <utility>
 
-#include "core/character.h"
-#include "core/instance.h"
-#include "core/instance_paths.h"
-#include "script/sound_object_state.h"
+#include "core/movie/character.h"
+#include "core/stage/instance.h"
+#include "core/stage/instance_paths.h"
+#include "sound/sound_object_state.h"
 #include "sound/sample_conversion.h"
 #include "sound/sound_envelope.h"
 

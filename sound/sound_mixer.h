@@ -18,7 +18,7 @@
 #include <mutex>
 #include <vector>
 
-#include "core/sound_transform.h"
+#include "core/player/sound_transform.h"
 #include "sound/audio_output.h"
 #include "sound/sound_channel.h"
 #include "sound/sound_format.h"

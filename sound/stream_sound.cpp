@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "core/definition_tags.h"
-#include "core/frame_clock.h"
-#include "core/movie.h"
-#include "core/player.h"
-#include "core/tag_codes.h"
-#include "core/tag_header.h"
-#include "core/timeline.h"
-#include "core/timeline_control.h"
+#include "core/movie/definition_tags.h"
+#include "base/frame_clock.h"
+#include "core/movie/movie.h"
+#include "core/player/player.h"
+#include "format/tag_codes.h"
+#include "format/tag_header.h"
+#include "core/stage/timeline.h"
+#include "core/stage/timeline_control.h"
 #include "sound/sound_format.h"
 #include "sound/sound_mixer.h"
 

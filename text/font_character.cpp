@@ -1,9 +1,9 @@
 #include "text/font_character.h"
 
-#include "core/character.h"
-#include "core/movie.h"
-#include "core/stream_cursor.h"
-#include "core/tag_codes.h"
+#include "core/movie/character.h"
+#include "core/movie/movie.h"
+#include "format/stream_cursor.h"
+#include "format/tag_codes.h"
 
 namespace lumora {
 

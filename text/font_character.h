@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/geometry.h"
+#include "base/geometry.h"
 
 namespace lumora {
 

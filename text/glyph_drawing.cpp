@@ -1,10 +1,10 @@
 #include "text/glyph_drawing.h"
 
-#include "core/character.h"
-#include "core/matrix.h"
-#include "core/movie.h"
-#include "core/tag_codes.h"
-#include "render/paint_style.h"
+#include "core/movie/character.h"
+#include "base/matrix.h"
+#include "core/movie/movie.h"
+#include "format/tag_codes.h"
+#include "render/paint/paint_style.h"
 #include "text/font_character.h"
 
 namespace lumora {

@@ -6,9 +6,9 @@
 // outlines given as path segments (device glyphs).
 #include <cstdint>
 
-#include "core/geometry.h"
-#include "render/edge_builder.h"
-#include "render/shape_builder.h"
+#include "base/geometry.h"
+#include "render/raster/edge_builder.h"
+#include "render/scene/shape_builder.h"
 
 namespace lumora {
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/ascii_text.h"
-#include "script/script_string.h"
-#include "script/xml_tokenizer.h"
+#include "base/ascii_text.h"
+#include "script/vm/script_string.h"
+#include "format/xml_tokenizer.h"
 #include "text/html_text.h"
 #include "text/text_field.h"
 #include "text/text_format.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/ascii_text.h"
-#include "script/script_string.h"
+#include "base/ascii_text.h"
+#include "script/vm/script_string.h"
 #include "text/html_text.h"
 #include "text/text_field.h"
 

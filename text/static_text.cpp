@@ -1,10 +1,10 @@
 #include "text/static_text.h"
 
-#include "core/character.h"
-#include "core/matrix.h"
-#include "core/movie.h"
-#include "core/stream_cursor.h"
-#include "core/tag_codes.h"
+#include "core/movie/character.h"
+#include "base/matrix.h"
+#include "core/movie/movie.h"
+#include "format/stream_cursor.h"
+#include "format/tag_codes.h"
 #include "text/font_character.h"
 #include "text/glyph_drawing.h"
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "core/geometry.h"
-#include "render/shape_builder.h"
+#include "base/geometry.h"
+#include "render/scene/shape_builder.h"
 
 namespace lumora {
 

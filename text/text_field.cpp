@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/character.h"
-#include "core/movie.h"
-#include "core/stream_cursor.h"
+#include "core/movie/character.h"
+#include "core/movie/movie.h"
+#include "format/stream_cursor.h"
 #include "text/device_fonts.h"
 #include "text/font_character.h"
 #include "text/html_text.h"

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/geometry.h"
-#include "core/instance.h"
+#include "base/geometry.h"
+#include "core/stage/instance.h"
 
 namespace lumora {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/matrix.h"
+#include "base/matrix.h"
 #include "text/device_fonts.h"
 #include "text/font_character.h"
 #include "text/glyph_drawing.h"

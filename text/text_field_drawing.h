@@ -2,7 +2,7 @@
 // Draws an edit text field: background and border, then its lines from
 // `scroll` down, moved left by hscroll, with the selection inverted (white
 // characters on black) and the caret when it is shown.
-#include "render/shape_builder.h"
+#include "render/scene/shape_builder.h"
 
 namespace lumora {
 

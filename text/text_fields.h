@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/text_field_service.h"
-#include "render/text_content.h"
+#include "core/player/text_field_service.h"
+#include "render/scene/text_content.h"
 
 namespace lumora {
 

@@ -4,7 +4,7 @@
 // alignment. Scrolling and the extent queries read the lines.
 #include <algorithm>
 
-#include "core/instance.h"
+#include "core/stage/instance.h"
 #include "text/line_breaks.h"
 #include "text/text_field.h"
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/character.h"
-#include "core/instance.h"
-#include "core/movie.h"
+#include "core/movie/character.h"
+#include "core/stage/instance.h"
+#include "core/movie/movie.h"
 #include "text/font_character.h"
 #include "text/text_field.h"
 

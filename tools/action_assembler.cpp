@@ -12,7 +12,7 @@
 #include <cstring>
 #include <map>
 
-#include "script/action_payloads.h"
+#include "script/vm/action_payloads.h"
 #include "tools/action_syntax.h"
 
 namespace lumora::kit {

@@ -24,8 +24,8 @@
 #include <optional>
 #include <set>
 
-#include "script/action_payloads.h"
-#include "script/action_reader.h"
+#include "script/vm/action_payloads.h"
+#include "script/vm/action_reader.h"
 #include "tools/action_assembler.h"
 #include "tools/action_syntax.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "script/opcode_table.h"
+#include "script/vm/opcodes/opcode_table.h"
 
 namespace lumora::kit {
 

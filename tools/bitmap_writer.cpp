@@ -7,7 +7,7 @@
 #include <iterator>
 #include <map>
 
-#include "tools/bit_writer.h"
+#include "format/bit_writer.h"
 #include "tools/movie_writer.h"
 
 namespace lumora::kit {

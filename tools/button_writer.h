@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/geometry_writer.h"
+#include "format/geometry_writer.h"
 
 namespace lumora::kit {
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdio>
 
-#include "core/tag_codes.h"
-#include "core/tag_header.h"
+#include "format/tag_codes.h"
+#include "format/tag_header.h"
 
 namespace lumora {
 

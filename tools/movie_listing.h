@@ -9,8 +9,8 @@
 #include <ostream>
 #include <string>
 
-#include "core/movie.h"
-#include "core/stream_cursor.h"
+#include "core/movie/movie.h"
+#include "format/stream_cursor.h"
 
 namespace lumora {
 

@@ -2,8 +2,8 @@
 
 #include <zlib.h>
 
-#include "tools/bit_writer.h"
-#include "tools/geometry_writer.h"
+#include "format/bit_writer.h"
+#include "format/geometry_writer.h"
 
 namespace lumora::kit {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/geometry.h"
+#include "base/geometry.h"
 
 namespace lumora::kit {
 

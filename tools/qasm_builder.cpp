@@ -3,10 +3,10 @@
 #include <cctype>
 #include <cmath>
 
-#include "core/tag_codes.h"
+#include "format/tag_codes.h"
 #include "tools/place_writer.h"
 #include "tools/qasm_assembler.h"
-#include "tools/tag_writer.h"
+#include "format/tag_writer.h"
 
 namespace lumora::kit {
 

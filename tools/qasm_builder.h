@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tools/font_writer.h"
-#include "tools/geometry_writer.h"
+#include "format/geometry_writer.h"
 #include "tools/movie_writer.h"
 #include "tools/qasm_source.h"
 #include "tools/shape_writer.h"

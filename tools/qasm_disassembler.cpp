@@ -6,11 +6,11 @@
 #include <optional>
 #include <vector>
 
-#include "core/stream_cursor.h"
-#include "core/tag_codes.h"
+#include "format/stream_cursor.h"
+#include "format/tag_codes.h"
 #include "tools/qasm_assembler.h"
 #include "tools/qasm_text.h"
-#include "tools/tag_writer.h"
+#include "format/tag_writer.h"
 
 namespace lumora::kit {
 

@@ -1,5 +1,5 @@
 // Shape and morph-shape bodies back to .qasm statements.
-#include "core/tag_codes.h"
+#include "format/tag_codes.h"
 #include "tools/qasm_text.h"
 #include "tools/shape_writer.h"
 

@@ -1,5 +1,5 @@
 // Shape and morph-shape statements.
-#include "core/tag_codes.h"
+#include "format/tag_codes.h"
 #include "tools/qasm_builder.h"
 
 namespace lumora::kit {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/fixed.h"
-#include "tools/geometry_writer.h"
+#include "base/fixed.h"
+#include "format/geometry_writer.h"
 
 namespace lumora::kit {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/tag_codes.h"
+#include "format/tag_codes.h"
 #include "tools/action_assembler.h"
 
 namespace lumora::kit {

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "core/stream_cursor.h"
-#include "tools/geometry_writer.h"
+#include "format/stream_cursor.h"
+#include "format/geometry_writer.h"
 
 namespace lumora::kit {
 

@@ -1,5 +1,5 @@
 // Font, static text and edit text statements.
-#include "core/tag_codes.h"
+#include "format/tag_codes.h"
 #include "tools/font_writer.h"
 #include "tools/qasm_builder.h"
 

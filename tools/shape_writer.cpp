@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/tag_codes.h"
+#include "format/tag_codes.h"
 
 namespace lumora::kit {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/bit_writer.h"
+#include "format/bit_writer.h"
 
 namespace lumora::kit {
 

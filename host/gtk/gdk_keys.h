@@ -3,7 +3,7 @@
 // event record, with the unshifted character of each key.
 #include <gdk/gdk.h>
 
-#include "core/key_event.h"
+#include "core/input/key_event.h"
 
 namespace lumora {
 

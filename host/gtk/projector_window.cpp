@@ -15,7 +15,7 @@
 #include <gdk/gdkx.h>
 #endif
 
-#include "core/view_matrix.h"
+#include "core/stage/view_matrix.h"
 #include "host/make_projector.h"
 #include "host/movie_feed.h"
 #include "host/projector_file.h"

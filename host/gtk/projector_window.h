@@ -12,20 +12,20 @@
 #include <string>
 #include <vector>
 
-#include "core/host_operations.h"
-#include "core/key_state_table.h"
-#include "core/player.h"
+#include "core/player/host_operations.h"
+#include "core/input/key_state_table.h"
+#include "core/player/player.h"
 #include "host/command_line.h"
-#include "host/context_menu_model.h"
+#include "core/player/context_menu_model.h"
 #include "host/host_commands.h"
 #include "host/player_commands.h"
-#include "host/script_context_menu.h"
+#include "bindings/script_context_menu.h"
 #include "host/headless/headless_services.h"
-#include "host/sdl_audio_output.h"
+#include "host/gtk/sdl_audio_output.h"
 #include "net/loopback_text_channel.h"
 #include "net/net_fetcher.h"
 #include "net/security_manager.h"
-#include "script/player_scripts.h"
+#include "bindings/player_scripts.h"
 #include "sound/player_sound.h"
 
 namespace lumora {

@@ -2,8 +2,8 @@
 // context menu, with the state of every item.
 #include <gdk/gdkkeysyms.h>
 
-#include "core/character.h"
-#include "core/instance.h"
+#include "core/movie/character.h"
+#include "core/stage/instance.h"
 #include "host/gtk/projector_window.h"
 #include "host/player_commands.h"
 

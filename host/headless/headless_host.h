@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/host_operations.h"
-#include "core/key_state_table.h"
+#include "core/player/host_operations.h"
+#include "core/input/key_state_table.h"
 #include "host/host_commands.h"
 
 namespace lumora {

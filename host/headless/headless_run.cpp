@@ -6,14 +6,14 @@
 #include <system_error>
 #include <vector>
 
-#include "core/display_dump.h"
-#include "core/player.h"
+#include "core/stage/display_dump.h"
+#include "core/player/player.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/headless_services.h"
 #include "resources/bootstrap_movie.h"
-#include "script/date_natives.h"
-#include "script/date_time.h"
-#include "script/player_scripts.h"
+#include "script/lib/date_natives.h"
+#include "base/date_time.h"
+#include "bindings/player_scripts.h"
 #include "host/headless/input_script.h"
 #include "host/movie_feed.h"
 #include "net/local_file_fetcher.h"
@@ -22,7 +22,7 @@
 #include "net/security_manager.h"
 #include "net/shutdown_request.h"
 #include "net/loopback_text_channel.h"
-#include "render/png_writer.h"
+#include "render/image/png_writer.h"
 #include "sound/null_audio_output.h"
 #include "sound/player_sound.h"
 #include "sound/wav_writer.h"

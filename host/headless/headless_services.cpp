@@ -1,6 +1,6 @@
 #include "host/headless/headless_services.h"
 
-#include "core/player.h"
+#include "core/player/player.h"
 #include "sound/null_audio_output.h"
 #include "sound/player_sound.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 // The player services of a headless run: rendering goes to an off-screen
 // frame buffer, from which the run writes the frames it was asked for.
-#include "core/player_services.h"
-#include "render/shape_hit_test.h"
-#include "render/stage_renderer.h"
+#include "core/player/player_services.h"
+#include "render/scene/shape_hit_testing.h"
+#include "render/scene/stage_renderer.h"
 #include "text/device_fonts.h"
 #include "text/text_fields.h"
 

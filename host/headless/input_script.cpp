@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/key_event.h"
-#include "core/player.h"
+#include "core/input/key_event.h"
+#include "core/player/player.h"
 #include "host/headless/headless_host.h"
 
 namespace lumora {

@@ -1,10 +1,10 @@
-#include "core/action_queues.h"
+#include "core/stage/action_queues.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/instance_object.h"
+#include "core/stage/instance_object.h"
 
 namespace lumora {
 namespace {

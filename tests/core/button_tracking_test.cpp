@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "core/button_tracking.h"
-#include "core/key_event.h"
+#include "core/input/button_tracking.h"
+#include "core/input/key_event.h"
 #include "tests/core/player_harness.h"
 
 namespace lumora {

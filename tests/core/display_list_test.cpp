@@ -1,14 +1,14 @@
 // The display list's own rules, with hand-made characters and a recording
 // lifecycle in place of the player.
-#include "core/display_list.h"
+#include "core/stage/display_list.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/character.h"
-#include "core/movie.h"
+#include "core/movie/character.h"
+#include "core/movie/movie.h"
 
 namespace lumora {
 namespace {

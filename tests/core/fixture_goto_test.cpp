@@ -5,8 +5,8 @@
 #include <fstream>
 #include <string>
 
-#include "core/display_dump.h"
-#include "core/timeline_control.h"
+#include "core/stage/display_dump.h"
+#include "core/stage/timeline_control.h"
 #include "tests/core/player_harness.h"
 
 namespace lumora {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/hit_test.h"
+#include "core/stage/hit_testing.h"
 #include "tests/core/player_harness.h"
 
 namespace lumora {

@@ -1,7 +1,7 @@
 // Who may send host commands and open scripting-scheme URLs.
 #include <gtest/gtest.h>
 
-#include "core/host_command_permission.h"
+#include "core/player/host_command_permission.h"
 
 namespace lumora {
 namespace {

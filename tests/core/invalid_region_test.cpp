@@ -1,6 +1,6 @@
 // The invalid region's bookkeeping: growth, clipping, merging by least added
 // area, and the cuts that keep rendered rectangles apart.
-#include "core/invalid_region.h"
+#include "core/stage/invalid_region.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // repeats), released all at once when the window loses the keyboard.
 #include <gtest/gtest.h>
 
-#include "core/key_state_table.h"
+#include "core/input/key_state_table.h"
 
 namespace lumora {
 namespace {

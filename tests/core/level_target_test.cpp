@@ -1,4 +1,4 @@
-#include "core/level_target.h"
+#include "core/movie/level_target.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "core/geometry.h"
+#include "base/geometry.h"
 
 namespace lumora::testbytes {
 

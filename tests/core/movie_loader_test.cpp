@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "core/image_movie.h"
-#include "core/load_content.h"
+#include "core/movie/image_movie.h"
+#include "core/movie/load_content.h"
 #include "tests/core/movie_bytes.h"
 #include "tests/core/player_harness.h"
 

@@ -1,4 +1,4 @@
-#include "core/movie.h"
+#include "core/movie/movie.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/tag_codes.h"
-#include "core/tag_dispatch.h"
+#include "format/tag_codes.h"
+#include "core/movie/tag_dispatch.h"
 #include "tests/core/movie_bytes.h"
 
 namespace lumora {

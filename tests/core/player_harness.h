@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "core/clip_events.h"
-#include "core/display_dump.h"
-#include "core/instance.h"
-#include "core/player.h"
+#include "core/stage/clip_events.h"
+#include "core/stage/display_dump.h"
+#include "core/stage/instance.h"
+#include "core/player/player.h"
 #include "tests/core/timeline_bytes.h"
 
 namespace lumora::testing {

@@ -1,10 +1,10 @@
 // The frame loop: frame delay and timer interval, when frames advance, the
 // order timelines advance and actions run, automatic quality, quitting.
-#include "core/player.h"
+#include "core/player/player.h"
 
 #include <gtest/gtest.h>
 
-#include "core/frame_clock.h"
+#include "base/frame_clock.h"
 #include "tests/core/player_harness.h"
 
 namespace lumora {

@@ -1,14 +1,14 @@
-#include "core/tag_dispatch.h"
+#include "core/movie/tag_dispatch.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/definition_tags.h"
-#include "core/movie.h"
-#include "core/tag_codes.h"
-#include "core/tag_header.h"
+#include "core/movie/definition_tags.h"
+#include "core/movie/movie.h"
+#include "format/tag_codes.h"
+#include "format/tag_header.h"
 #include "tests/core/movie_bytes.h"
 
 namespace lumora {

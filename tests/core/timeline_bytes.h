@@ -2,7 +2,7 @@
 // Control-tag writers for timeline and player tests, on top of movie_bytes.h.
 #include <string>
 
-#include "core/tag_codes.h"
+#include "format/tag_codes.h"
 #include "tests/core/movie_bytes.h"
 
 // Place2 is filled with designated initializers that name only what a test

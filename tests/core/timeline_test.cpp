@@ -1,10 +1,10 @@
 // Timelines driven through their interface: looping, stopping, gotos with
 // the rebuild, labels, and the clip events a timeline raises.
-#include "core/timeline_control.h"
+#include "core/stage/timeline_control.h"
 
 #include <gtest/gtest.h>
 
-#include "core/clip_events.h"
+#include "core/stage/clip_events.h"
 #include "tests/core/player_harness.h"
 
 namespace lumora {

@@ -1,4 +1,4 @@
-#include "core/view_matrix.h"
+#include "core/stage/view_matrix.h"
 
 #include <gtest/gtest.h>
 

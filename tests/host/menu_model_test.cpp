@@ -7,17 +7,17 @@
 #include <fstream>
 #include <string>
 
-#include "core/player.h"
-#include "core/view_matrix.h"
-#include "host/context_menu_model.h"
+#include "core/player/player.h"
+#include "core/stage/view_matrix.h"
+#include "core/player/context_menu_model.h"
 #include "host/file_types.h"
 #include "host/headless/headless_host.h"
 #include "host/movie_feed.h"
 #include "host/player_commands.h"
-#include "host/script_context_menu.h"
+#include "bindings/script_context_menu.h"
 #include "host/headless/headless_services.h"
 #include "resources/bootstrap_movie.h"
-#include "script/player_scripts.h"
+#include "bindings/player_scripts.h"
 #include "tests/host/lumora_program.h"
 
 namespace lumora {

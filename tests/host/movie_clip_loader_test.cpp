@@ -7,14 +7,14 @@
 #include <filesystem>
 #include <string>
 
-#include "core/player.h"
+#include "core/player/player.h"
 #include "net/local_file_fetcher.h"
-#include "script/common_names.h"
-#include "script/function_object.h"
-#include "script/movie_clip_loader_natives.h"
-#include "script/object_natives.h"
-#include "script/player_scripts.h"
-#include "script/script_object.h"
+#include "script/vm/common_names.h"
+#include "script/vm/function_object.h"
+#include "bindings/loading/movie_clip_loader_natives.h"
+#include "script/lib/object_natives.h"
+#include "bindings/player_scripts.h"
+#include "script/vm/script_object.h"
 #include "tests/host/lumora_program.h"
 
 namespace lumora {

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "render/standard_palette.h"
+#include "render/image/standard_palette.h"
 #include "tests/host/lumora_program.h"
 
 namespace lumora {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/player.h"
-#include "core/rect.h"
+#include "core/player/player.h"
+#include "base/rect.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/headless_services.h"
 #include "tests/core/timeline_bytes.h"

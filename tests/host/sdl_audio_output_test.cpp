@@ -1,5 +1,5 @@
 // The SDL device against SDL's dummy driver: no sound card needed.
-#include "host/sdl_audio_output.h"
+#include "host/gtk/sdl_audio_output.h"
 
 #include <gtest/gtest.h>
 

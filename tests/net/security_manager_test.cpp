@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "script/security_domain.h"
+#include "net/security_domain.h"
 
 namespace lumora {
 namespace {

@@ -1,10 +1,10 @@
-#include "render/bitmap_character.h"
+#include "render/image/bitmap_character.h"
 
 #include <gtest/gtest.h>
 
-#include "core/character.h"
-#include "core/system_heap.h"
-#include "core/tag_codes.h"
+#include "core/movie/character.h"
+#include "base/system_heap.h"
+#include "format/tag_codes.h"
 #include "tests/render/bitmap_fixture.h"
 
 namespace lumora {

@@ -1,7 +1,7 @@
 // Bitmap fills sampled through their inverse paint matrix: exact texels for
 // an unscaled bitmap, edge pixels extending for clamped fills, wrap-around
 // for repeating ones, and the color transform tables.
-#include "render/bitmap_fill.h"
+#include "render/paint/bitmap_fill.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/color_transform.h"
-#include "core/matrix.h"
-#include "render/style_paint.h"
+#include "base/color_transform.h"
+#include "base/matrix.h"
+#include "render/paint/style_paint.h"
 #include "tests/render/test_scene.h"
 
 namespace lumora {

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/movie.h"
-#include "core/tag_dispatch.h"
+#include "core/movie/movie.h"
+#include "core/movie/tag_dispatch.h"
 #include "tests/core/movie_bytes.h"
 
 namespace lumora::bitmaptest {

@@ -1,10 +1,10 @@
-#include "render/bitmap_jpeg.h"
+#include "render/image/bitmap_jpeg.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "render/bitmap.h"
+#include "render/image/bitmap.h"
 #include "tests/render/bitmap_fixture.h"
 
 namespace lumora {

@@ -1,12 +1,12 @@
-#include "render/bitmap_lossless.h"
+#include "render/image/bitmap_lossless.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <vector>
 
-#include "core/system_heap.h"
-#include "render/bitmap.h"
+#include "base/system_heap.h"
+#include "render/image/bitmap.h"
 #include "tests/render/bitmap_fixture.h"
 
 namespace lumora {

@@ -8,9 +8,9 @@
 #include <iterator>
 #include <vector>
 
-#include "core/movie.h"
-#include "core/tag_dispatch.h"
-#include "render/bitmap_character.h"
+#include "core/movie/movie.h"
+#include "core/movie/tag_dispatch.h"
+#include "render/image/bitmap_character.h"
 
 namespace lumora {
 namespace {

@@ -1,10 +1,10 @@
-#include "render/compositing.h"
+#include "render/paint/compositing.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "render/paint_style.h"
+#include "render/paint/paint_style.h"
 #include "test_scene.h"
 
 namespace lumora {

@@ -1,4 +1,4 @@
-#include "render/edge_builder.h"
+#include "render/raster/edge_builder.h"
 
 #include <gtest/gtest.h>
 

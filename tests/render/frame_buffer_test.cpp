@@ -1,4 +1,4 @@
-#include "render/frame_buffer.h"
+#include "render/image/frame_buffer.h"
 
 #include <gtest/gtest.h>
 

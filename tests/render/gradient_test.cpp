@@ -1,9 +1,9 @@
-#include "render/gradient.h"
+#include "render/paint/gradient.h"
 
 #include <gtest/gtest.h>
 
-#include "core/matrix.h"
-#include "core/quality.h"
+#include "base/matrix.h"
+#include "core/player/quality.h"
 #include "test_scene.h"
 
 namespace lumora {

@@ -1,4 +1,4 @@
-#include "render/png_writer.h"
+#include "render/image/png_writer.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -1,4 +1,4 @@
-#include "render/raster.h"
+#include "render/raster/raster.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "core/quality.h"
+#include "core/player/quality.h"
 #include "test_scene.h"
 
 namespace lumora {

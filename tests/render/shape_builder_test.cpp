@@ -1,12 +1,12 @@
-#include "render/shape_builder.h"
+#include "render/scene/shape_builder.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "core/quality.h"
-#include "core/stream_cursor.h"
-#include "core/tag_codes.h"
+#include "core/player/quality.h"
+#include "format/stream_cursor.h"
+#include "format/tag_codes.h"
 #include "test_scene.h"
 #include "tools/shape_writer.h"
 

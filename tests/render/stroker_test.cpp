@@ -1,10 +1,10 @@
-#include "render/stroker.h"
+#include "render/raster/stroker.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/quality.h"
+#include "core/player/quality.h"
 #include "test_scene.h"
 
 namespace lumora {

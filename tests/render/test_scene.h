@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "render/edge_builder.h"
-#include "render/frame_buffer.h"
-#include "render/raster.h"
+#include "render/raster/edge_builder.h"
+#include "render/image/frame_buffer.h"
+#include "render/raster/raster.h"
 
 namespace lumora::test {
 

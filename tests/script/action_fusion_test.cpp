@@ -1,10 +1,10 @@
-#include "script/action_fusion.h"
+#include "script/vm/action_fusion.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "script/opcode_table.h"
+#include "script/vm/opcodes/opcode_table.h"
 
 namespace lumora {
 namespace {

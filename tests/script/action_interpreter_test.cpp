@@ -1,4 +1,4 @@
-#include "script/action_interpreter.h"
+#include "script/vm/action_interpreter.h"
 
 #include <gtest/gtest.h>
 

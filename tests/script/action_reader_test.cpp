@@ -1,10 +1,10 @@
-#include "script/action_reader.h"
+#include "script/vm/action_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "script/action_payloads.h"
+#include "script/vm/action_payloads.h"
 
 namespace lumora {
 namespace {

@@ -1,4 +1,4 @@
-#include "script/array_natives.h"
+#include "script/lib/array_natives.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "script/array_object.h"
-#include "script/array_sorter.h"
+#include "script/vm/array_object.h"
+#include "script/lib/array_sorter.h"
 #include "script_test_support.h"
 
 namespace lumora {

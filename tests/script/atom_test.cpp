@@ -1,4 +1,4 @@
-#include "script/atom.h"
+#include "script/vm/atom.h"
 
 #include <gtest/gtest.h>
 

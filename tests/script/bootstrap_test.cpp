@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "resources/bootstrap_movie.h"
-#include "script/action_interpreter.h"
-#include "script/bootstrap.h"
-#include "script/local_text_channel.h"
-#include "script/property_record.h"
-#include "script/script_object.h"
+#include "script/vm/action_interpreter.h"
+#include "script/lib/bootstrap.h"
+#include "net/local_text_channel.h"
+#include "script/vm/property_record.h"
+#include "script/vm/script_object.h"
 #include "tests/script/fake_clip.h"
 #include "tests/script/interpreter_harness.h"
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/clip_drawing.h"
-#include "core/instance.h"
-#include "core/movie.h"
-#include "render/stage_renderer.h"
+#include "core/stage/clip_drawing.h"
+#include "core/stage/instance.h"
+#include "core/movie/movie.h"
+#include "render/scene/stage_renderer.h"
 #include "tests/script/clip_rig.h"
 
 namespace lumora {

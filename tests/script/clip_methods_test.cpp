@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "core/instance.h"
-#include "core/instance_paths.h"
-#include "script/clip_methods.h"
-#include "script/script_object.h"
+#include "core/stage/instance.h"
+#include "core/stage/instance_paths.h"
+#include "bindings/clip_methods.h"
+#include "script/vm/script_object.h"
 #include "tests/script/clip_rig.h"
 
 namespace lumora {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "core/instance.h"
-#include "core/instance_paths.h"
+#include "core/stage/instance.h"
+#include "core/stage/instance_paths.h"
 #include "tests/script/clip_rig.h"
 
 namespace lumora {

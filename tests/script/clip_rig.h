@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "core/host_operations.h"
-#include "core/player.h"
-#include "script/conversions.h"
-#include "script/function_object.h"
-#include "script/instance_clip.h"
-#include "script/native_class_table.h"
-#include "script/player_scripts.h"
+#include "core/player/host_operations.h"
+#include "core/player/player.h"
+#include "script/vm/conversions.h"
+#include "script/vm/function_object.h"
+#include "bindings/instance_clip.h"
+#include "script/vm/native_class_table.h"
+#include "bindings/player_scripts.h"
 #include "tests/script/interpreter_harness.h"
 
 namespace lumora::test {

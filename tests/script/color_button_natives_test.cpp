@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "core/instance.h"
-#include "script/script_object.h"
+#include "core/stage/instance.h"
+#include "script/vm/script_object.h"
 #include "tests/script/clip_rig.h"
 
 namespace lumora {

@@ -1,4 +1,4 @@
-#include "script/conversions.h"
+#include "script/vm/conversions.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <functional>
 #include <limits>
 
-#include "script/number_format.h"
+#include "script/vm/number_format.h"
 #include "script_test_support.h"
 
 namespace lumora {

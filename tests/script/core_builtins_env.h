@@ -6,11 +6,11 @@
 #include <sstream>
 #include <string>
 
-#include "script/function_object.h"
-#include "script/native_class_table.h"
-#include "script/property_record.h"
-#include "script/script_object.h"
-#include "script/script_runtime.h"
+#include "script/vm/function_object.h"
+#include "script/vm/native_class_table.h"
+#include "script/vm/property_record.h"
+#include "script/vm/script_object.h"
+#include "script/vm/script_runtime.h"
 
 namespace lumora::test {
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "script/boolean_natives.h"
-#include "script/case_mapping.h"
-#include "script/case_tables.h"
-#include "script/global_functions.h"
-#include "script/math_natives.h"
-#include "script/number_natives.h"
-#include "script/string_natives.h"
+#include "script/lib/boolean_natives.h"
+#include "script/lib/case_mapping.h"
+#include "script/lib/case_tables.h"
+#include "script/lib/global_functions.h"
+#include "script/lib/math_natives.h"
+#include "script/lib/number_natives.h"
+#include "script/lib/string_natives.h"
 #include "tests/script/script_test_support.h"
 
 namespace lumora {

@@ -1,4 +1,4 @@
-#include "script/date_natives.h"
+#include "script/lib/date_natives.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "script/date_time.h"
+#include "base/date_time.h"
 #include "script_test_support.h"
 
 namespace lumora {

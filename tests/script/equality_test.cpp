@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "script/code_page.h"
+#include "base/code_page.h"
 #include "script_test_support.h"
 
 namespace lumora {

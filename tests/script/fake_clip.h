@@ -2,9 +2,9 @@
 // A display-list clip as the script engine sees it, for tests.
 #include <string>
 
-#include "script/movie_clip.h"
-#include "script/script_object.h"
-#include "script/script_runtime.h"
+#include "script/vm/movie_clip.h"
+#include "script/vm/script_object.h"
+#include "script/vm/script_runtime.h"
 
 namespace lumora::test {
 

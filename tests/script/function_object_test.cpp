@@ -1,9 +1,9 @@
-#include "script/function_object.h"
+#include "script/vm/function_object.h"
 
 #include <gtest/gtest.h>
 
 #include "fake_clip.h"
-#include "script/common_names.h"
+#include "script/vm/common_names.h"
 #include "script_test_support.h"
 
 namespace lumora {

@@ -1,4 +1,4 @@
-#include "script/garbage_collector.h"
+#include "script/vm/garbage_collector.h"
 
 #include <gtest/gtest.h>
 

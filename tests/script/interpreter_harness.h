@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "script/action_interpreter.h"
-#include "script/global_object.h"
-#include "script/script_runtime.h"
+#include "script/vm/action_interpreter.h"
+#include "script/lib/global_object.h"
+#include "script/vm/script_runtime.h"
 #include "tests/script/fake_clip.h"
 #include "tools/action_assembler.h"
 

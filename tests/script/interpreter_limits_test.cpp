@@ -4,9 +4,9 @@
 
 #include <deque>
 
-#include "script/action_interpreter.h"
-#include "script/common_names.h"
-#include "script/function_object.h"
+#include "script/vm/action_interpreter.h"
+#include "script/vm/common_names.h"
+#include "script/vm/function_object.h"
 #include "tests/script/interpreter_harness.h"
 
 namespace lumora::test {

@@ -1,4 +1,4 @@
-#include "script/interval_natives.h"
+#include "bindings/interval_natives.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/interval_timers.h"
+#include "core/player/interval_timers.h"
 #include "fake_clip.h"
 #include "script_test_support.h"
 

@@ -2,8 +2,8 @@
 // from virtual keys and typed characters, special keys above all.
 #include <gtest/gtest.h>
 
-#include "core/key_event.h"
-#include "script/key_codes.h"
+#include "core/input/key_event.h"
+#include "bindings/key_codes.h"
 
 namespace lumora {
 namespace {

@@ -1,8 +1,8 @@
-#include "script/movie_clip_loader_natives.h"
+#include "bindings/loading/movie_clip_loader_natives.h"
 
 #include <gtest/gtest.h>
 
-#include "script/clip_load_service.h"
+#include "bindings/loading/clip_load_service.h"
 #include "script_test_support.h"
 
 namespace lumora {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "resources/bootstrap_movie.h"
-#include "script/action_interpreter.h"
-#include "script/atom.h"
-#include "script/bootstrap.h"
-#include "script/function_object.h"
-#include "script/script_object.h"
+#include "script/vm/action_interpreter.h"
+#include "script/vm/atom.h"
+#include "script/lib/bootstrap.h"
+#include "script/vm/function_object.h"
+#include "script/vm/script_object.h"
 #include "tests/script/interpreter_harness.h"
 
 namespace lumora {

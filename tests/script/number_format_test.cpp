@@ -1,4 +1,4 @@
-#include "script/number_format.h"
+#include "script/vm/number_format.h"
 
 #include <gtest/gtest.h>
 

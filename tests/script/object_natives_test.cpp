@@ -1,4 +1,4 @@
-#include "script/object_natives.h"
+#include "script/lib/object_natives.h"
 
 #include <gtest/gtest.h>
 

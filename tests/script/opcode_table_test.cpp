@@ -1,4 +1,4 @@
-#include "script/opcode_table.h"
+#include "script/vm/opcodes/opcode_table.h"
 
 #include <gtest/gtest.h>
 

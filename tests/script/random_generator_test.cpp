@@ -1,4 +1,4 @@
-#include "script/random_generator.h"
+#include "script/vm/random_generator.h"
 
 #include <gtest/gtest.h>
 

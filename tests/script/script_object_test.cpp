@@ -1,8 +1,8 @@
-#include "script/script_object.h"
+#include "script/vm/script_object.h"
 
 #include <gtest/gtest.h>
 
-#include "script/event_methods.h"
+#include "script/vm/event_methods.h"
 #include "script_test_support.h"
 
 namespace lumora {

@@ -1,8 +1,8 @@
-#include "script/script_string.h"
+#include "script/vm/script_string.h"
 
 #include <gtest/gtest.h>
 
-#include "script/code_page.h"
+#include "base/code_page.h"
 
 namespace lumora {
 namespace {

@@ -3,11 +3,11 @@
 #include <initializer_list>
 #include <string>
 
-#include "script/conversions.h"
-#include "script/function_object.h"
-#include "script/global_object.h"
-#include "script/script_object.h"
-#include "script/script_runtime.h"
+#include "script/vm/conversions.h"
+#include "script/vm/function_object.h"
+#include "script/lib/global_object.h"
+#include "script/vm/script_object.h"
+#include "script/vm/script_runtime.h"
 
 namespace lumora::test {
 

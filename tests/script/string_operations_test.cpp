@@ -1,9 +1,9 @@
-#include "script/string_operations.h"
+#include "script/vm/string_operations.h"
 
 #include <gtest/gtest.h>
 
-#include "script/code_page.h"
-#include "script/external_text.h"
+#include "base/code_page.h"
+#include "script/lib/external_text.h"
 
 namespace lumora {
 namespace {

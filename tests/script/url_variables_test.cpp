@@ -1,6 +1,6 @@
 // The URL-encoded variable format as servers send it: pairs, escapes, the
 // code-page rules by version, and texts built to exhaust the player.
-#include "script/url_variables.h"
+#include "script/lib/url_variables.h"
 
 #include <gtest/gtest.h>
 

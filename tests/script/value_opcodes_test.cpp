@@ -1,8 +1,8 @@
 // The value opcodes, each case a small action list and what it traces.
 #include <gtest/gtest.h>
 
-#include "script/function_object.h"
-#include "script/script_object.h"
+#include "script/vm/function_object.h"
+#include "script/vm/script_object.h"
 #include "tests/script/interpreter_harness.h"
 
 namespace lumora::test {

@@ -1,4 +1,4 @@
-#include "script/variables.h"
+#include "script/vm/variables.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "script/xml_node.h"
-#include "script/xml_tokenizer.h"
+#include "script/lib/xml/xml_node.h"
+#include "format/xml_tokenizer.h"
 #include "script_test_support.h"
 
 namespace lumora {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "resources/bootstrap_movie.h"
-#include "script/action_interpreter.h"
-#include "script/bootstrap.h"
+#include "script/vm/action_interpreter.h"
+#include "script/lib/bootstrap.h"
 #include "tests/script/fake_clip.h"
 #include "tests/script/interpreter_harness.h"
 

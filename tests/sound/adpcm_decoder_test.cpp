@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/bit_writer.h"
+#include "format/bit_writer.h"
 #include "sound/sound_format.h"
 
 namespace lumora {

@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "core/instance.h"
-#include "script/sound_object_state.h"
+#include "core/stage/instance.h"
+#include "sound/sound_object_state.h"
 #include "sound/sound_format.h"
 
 namespace lumora {

@@ -3,8 +3,8 @@
 // name-table keys and fonts whose offsets leave their tag.
 #include <gtest/gtest.h>
 
-#include "core/character.h"
-#include "core/movie.h"
+#include "core/movie/character.h"
+#include "core/movie/movie.h"
 #include "tests/text/text_fixture.h"
 #include "text/font_character.h"
 

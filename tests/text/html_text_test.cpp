@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "core/character.h"
-#include "core/instance.h"
-#include "script/script_string.h"
+#include "core/movie/character.h"
+#include "core/stage/instance.h"
+#include "script/vm/script_string.h"
 #include "tests/text/text_fixture.h"
 #include "text/text_field.h"
 #include "text/text_format.h"

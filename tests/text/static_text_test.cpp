@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/character.h"
+#include "core/movie/character.h"
 #include "tests/text/text_fixture.h"
 #include "text/font_character.h"
 #include "text/static_text.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/movie.h"
-#include "core/tag_dispatch.h"
+#include "core/movie/movie.h"
+#include "core/movie/tag_dispatch.h"
 
 namespace lumora::test {
 

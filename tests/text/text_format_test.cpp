@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "core/character.h"
-#include "core/instance.h"
+#include "core/movie/character.h"
+#include "core/stage/instance.h"
 #include "tests/text/text_fixture.h"
 #include "text/css_parser.h"
 #include "text/text_field.h"

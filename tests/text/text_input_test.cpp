@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "core/character.h"
-#include "core/instance.h"
+#include "core/movie/character.h"
+#include "core/stage/instance.h"
 #include "tests/text/text_fixture.h"
 #include "text/text_field.h"
 

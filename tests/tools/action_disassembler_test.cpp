@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <random>
 
-#include "script/opcode_table.h"
+#include "script/vm/opcodes/opcode_table.h"
 #include "tests/tools/action_test_util.h"
 #include "tools/action_assembler.h"
 #include "tools/action_syntax.h"

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "core/tag_codes.h"
+#include "format/tag_codes.h"
 #include "tests/core/movie_bytes.h"
 
 namespace lumora {

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/tag_codes.h"
+#include "format/tag_codes.h"
 #include "tests/core/movie_bytes.h"
 
 namespace lumora {

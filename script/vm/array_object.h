@@ -1,0 +1,50 @@
+#pragma once
+// Array objects: objects of the Array kind whose elements are the ordinary
+// properties "0", "1", ... and whose length is the own property `length`
+// (not enumerable, not deletable). The object's ArrayData keeps the length
+// in step with puts: storing an index at or past the length extends it, and
+// storing a smaller `length` deletes the elements beyond it.
+//
+// The length is cached as a 32-bit integer together with the record it came
+// from and the number it was read from; a cached length counts only while
+// that record is still linked and still holds that number, so a deleted or
+// replaced `length` is read afresh.
+#include <cstdint>
+#include <span>
+
+#include "script/vm/script_value.h"
+
+namespace lumora {
+
+class ScriptRuntime;
+class ScriptObject;
+
+// A new empty Array whose __proto__ is Array.prototype when _global has one.
+// Undefined when no object can be made.
+ScriptValue newArray(ScriptRuntime& rt);
+// An Array of the elements; `length` may exceed their count (the missing
+// elements are holes). Undefined when no object can be made.
+ScriptValue makeArray(ScriptRuntime& rt, std::span<const ScriptValue> elements, size_t length);
+inline ScriptValue makeArray(ScriptRuntime& rt, std::span<const ScriptValue> elements) {
+  return makeArray(rt, elements, elements.size());
+}
+// Gives an existing object the Array kind with length 0 (new Array).
+void makeArrayObject(ScriptRuntime& rt, ScriptObject* object);
+
+bool isArray(const ScriptObject* object);
+inline bool isArray(const ScriptValue& v) { return v.isObject() && isArray(v.asObject()); }
+
+// The length of any object: its `length` truncated toward zero, 0 without one.
+int32_t arrayLength(ScriptRuntime& rt, ScriptObject* object);
+// Stores `length`; on an Array a smaller length deletes the elements past it.
+void setArrayLength(ScriptRuntime& rt, ScriptObject* object, int32_t length);
+// Drops the cached length of an Array and reads `length` again
+// (ASSetPropFlags with nothing to set or clear).
+void refreshArrayLength(ScriptRuntime& rt, ScriptObject* object);
+
+ScriptValue arrayElement(ScriptRuntime& rt, ScriptObject* object, int32_t index);
+void setArrayElement(ScriptRuntime& rt, ScriptObject* object, int32_t index, ScriptValue value);
+// Stores the value at the current length (which an Array then extends).
+void appendArrayElement(ScriptRuntime& rt, ScriptObject* object, ScriptValue value);
+
+}  // namespace lumora

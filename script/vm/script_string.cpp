@@ -1,0 +1,159 @@
+#include "script/vm/script_string.h"
+
+#include <new>
+
+#include "base/code_page.h"
+
+namespace lumora {
+
+std::u16string decodeCodePage(std::string_view bytes) {
+  std::u16string units;
+  units.reserve(bytes.size());
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    uint8_t b = static_cast<uint8_t>(bytes[i]);
+    if (isLeadByte(b)) {
+      if (i + 1 == bytes.size()) break;  // a lead byte with no trail is dropped
+      units.push_back(static_cast<char16_t>(b * 256 + static_cast<uint8_t>(bytes[++i])));
+    } else {
+      units.push_back(b);
+    }
+  }
+  return units;
+}
+
+// Movie text is read with the player's lenient UTF-8 rules: plain bytes up to
+// the first byte >= 0xC0, then one unit per sequence, the sequence length
+// taken from its first byte; anything but a valid one-, two- or three-byte
+// sequence becomes U+FFFD, and a sequence cut off by the end ends the text.
+std::u16string decodeUtf8Units(std::string_view bytes) {
+  std::u16string units;
+  units.reserve(bytes.size());
+  size_t i = 0;
+  while (i < bytes.size() && static_cast<uint8_t>(bytes[i]) < 0xC0) units.push_back(static_cast<uint8_t>(bytes[i++]));
+  auto cont = [&](size_t k) {
+    uint8_t c = static_cast<uint8_t>(bytes[k]);
+    return c >= 0x80 && c <= 0xBF;
+  };
+  while (i < bytes.size()) {
+    uint8_t b0 = static_cast<uint8_t>(bytes[i]);
+    size_t len = b0 < 0xC0 ? 1 : b0 < 0xE0 ? 2 : b0 < 0xF0 ? 3 : b0 < 0xF8 ? 4 : b0 < 0xFC ? 5 : 6;
+    if (i + len > bytes.size()) break;
+    char16_t unit = 0xFFFD;
+    if (len == 1) {
+      unit = b0;
+    } else if (len == 2 && cont(i + 1)) {
+      unit = static_cast<char16_t>((b0 & 0x1F) * 64 + (bytes[i + 1] & 0x3F));
+    } else if (len == 3 && cont(i + 1) && cont(i + 2)) {
+      unit = static_cast<char16_t>((b0 & 0x0F) * 4096 + (bytes[i + 1] & 0x3F) * 64 + (bytes[i + 2] & 0x3F));
+    }
+    units.push_back(unit);
+    i += len;
+  }
+  return units;
+}
+
+std::string encodeUtf8Units(const std::u16string& units) {
+  std::string out;
+  out.reserve(units.size());
+  for (char16_t u : units) {
+    if (u < 0x80) {
+      out.push_back(static_cast<char>(u));
+    } else if (u < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (u >> 6)));
+      out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xE0 | (u >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    }
+  }
+  return out;
+}
+
+std::string encodeCodePageUnits(const std::u16string& units) {
+  std::string out;
+  out.reserve(units.size());
+  for (char16_t u : units) {
+    if (u > 0xFF) out.push_back(static_cast<char>(u >> 8));
+    out.push_back(static_cast<char>(u & 0xFF));
+  }
+  return out;
+}
+
+namespace {
+
+// Running out of memory while making a string gives the empty string; these
+// two are made up front and never freed, so that answer is always there.
+ScriptString* preallocatedEmpty(bool codePage, ScriptString* (*make)(bool)) {
+  static ScriptString* page = make(true);
+  static ScriptString* unicode = make(false);
+  return codePage ? page : unicode;
+}
+
+}  // namespace
+
+ScriptString* ScriptString::makeEmptyForever(bool codePage) {
+  auto* s = new ScriptString(std::u16string(), codePage);
+  s->retain();
+  return s;
+}
+
+ScriptStringRef ScriptString::make(std::string_view bytes, int version) {
+  bool codePage = version <= 5;
+  try {
+    return fromUnits(codePage ? decodeCodePage(bytes) : decodeUtf8Units(bytes), codePage);
+  } catch (const std::bad_alloc&) {
+    return empty(version);
+  }
+}
+
+ScriptStringRef ScriptString::fromUnits(std::u16string units, bool codePage) {
+  if (units.empty()) return ScriptStringRef(preallocatedEmpty(codePage, makeEmptyForever));
+  auto* s = new (std::nothrow) ScriptString(std::move(units), codePage);
+  return ScriptStringRef(s ? s : preallocatedEmpty(codePage, makeEmptyForever));
+}
+
+ScriptStringRef ScriptString::empty(int version) { return ScriptStringRef(preallocatedEmpty(version <= 5, makeEmptyForever)); }
+
+const std::string& ScriptString::narrow() const {
+  if (!narrowMade_) {
+    narrow_ = codePage_ ? encodeCodePageUnits(units_) : encodeUtf8Units(units_);
+    narrowMade_ = true;
+  }
+  return narrow_;
+}
+
+Atom* ScriptString::atom() const {
+  if (!atom_) atom_ = Atom::intern(narrow());
+  return atom_.get();
+}
+
+namespace {
+
+bool allAscii(const std::u16string& units) {
+  for (char16_t u : units)
+    if (u >= 0x80) return false;
+  return true;
+}
+
+int compareUnits(const std::u16string& a, const std::u16string& b) {
+  size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+}  // namespace
+
+int compareStrings(const ScriptString& a, const ScriptString& b) {
+  if (a.isCodePage() != b.isCodePage() && !(allAscii(a.units()) && allAscii(b.units()))) return 1;
+  return compareUnits(a.units(), b.units());
+}
+
+bool stringsEqual(const ScriptString& a, const ScriptString& b) {
+  if (&a == &b) return true;
+  if (a.isCodePage() != b.isCodePage() && !(allAscii(a.units()) && allAscii(b.units()))) return false;
+  return a.units() == b.units();
+}
+
+}  // namespace lumora
