@@ -1,7 +1,7 @@
 #include "core/player/context_menu_model.h"
 
 #include "core/player/player.h"
-#include "host/player_commands.h"
+#include "core/player/player_commands.h"
 
 namespace lumora {
 

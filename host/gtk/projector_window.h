@@ -18,7 +18,7 @@
 #include "host/command_line.h"
 #include "core/player/context_menu_model.h"
 #include "host/host_commands.h"
-#include "host/player_commands.h"
+#include "core/player/player_commands.h"
 #include "bindings/script_context_menu.h"
 #include "host/headless/headless_services.h"
 #include "host/gtk/sdl_audio_output.h"

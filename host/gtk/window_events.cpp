@@ -4,7 +4,7 @@
 
 #include "host/gtk/gdk_keys.h"
 #include "host/gtk/projector_window.h"
-#include "host/player_commands.h"
+#include "core/player/player_commands.h"
 
 namespace lumora {
 

@@ -5,7 +5,7 @@
 #include "core/movie/character.h"
 #include "core/stage/instance.h"
 #include "host/gtk/projector_window.h"
-#include "host/player_commands.h"
+#include "core/player/player_commands.h"
 
 namespace lumora {
 

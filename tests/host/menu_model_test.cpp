@@ -13,7 +13,7 @@
 #include "host/file_types.h"
 #include "host/headless/headless_host.h"
 #include "host/movie_feed.h"
-#include "host/player_commands.h"
+#include "core/player/player_commands.h"
 #include "bindings/script_context_menu.h"
 #include "host/headless/headless_services.h"
 #include "resources/bootstrap_movie.h"

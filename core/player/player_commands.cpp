@@ -1,4 +1,4 @@
-#include "host/player_commands.h"
+#include "core/player/player_commands.h"
 
 #include <algorithm>
 
