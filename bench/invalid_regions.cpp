@@ -15,7 +15,7 @@
 
 #include "core/player/player.h"
 #include "host/headless/headless_host.h"
-#include "host/headless/headless_services.h"
+#include "host/player_assembly.h"
 #include "tools/qasm_assembler.h"
 
 namespace {
@@ -103,21 +103,24 @@ const std::vector<uint8_t>& movieBytes() {
   return bytes;
 }
 
+PlayerAssemblySettings redrawing(bool fullRedraw) {
+  PlayerAssemblySettings settings;
+  settings.fullRedraw = fullRedraw;
+  return settings;
+}
+
 // A headless player that has shown the movie's first frame.
 struct Playback {
   HeadlessHost host;
-  Player player{&host};
-  HeadlessServices services{player, StageView{}};
+  PlayerAssembly assembly;
+  Player& player = assembly.player();
 
-  explicit Playback(bool fullRedraw) {
-    services.setFullRedraw(fullRedraw);
-    player.setServices(&services);
+  explicit Playback(bool fullRedraw) : assembly(&host, redrawing(fullRedraw)) {
     const std::vector<uint8_t>& bytes = movieBytes();
     player.pushData(player.level0(), bytes.data(), bytes.size());
     player.endOfData(player.level0());
     if (!player.started()) std::abort();
   }
-  ~Playback() { player.setServices(nullptr); }
 
   // Seconds for the next `frames` frames.
   double play(int frames) {
@@ -127,7 +130,7 @@ struct Playback {
       player.tick(true);
       shown += player.framesAdvancedLastTick();
     }
-    benchmark::DoNotOptimize(services.frame()->row(0));
+    benchmark::DoNotOptimize(assembly.frame()->row(0));
     return threadSeconds() - start;
   }
 };

@@ -410,6 +410,6 @@ void PlayerScripts::startDrag(const DragRequest& request) {
 
 void PlayerScripts::endDrag() { player_.input().stopDrag(); }
 
-void PlayerScripts::stopSounds() { player_.services().stopSounds(); }
+void PlayerScripts::stopSounds() { player_.soundPort().stopSounds(); }
 
 }  // namespace lumora

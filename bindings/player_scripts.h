@@ -4,7 +4,9 @@
 // reaches it as its ScriptBinding (making clips for instances, draining the
 // action queues as one interpreter run); the interpreter reaches the player
 // through it as its ScriptHost (trace output, the slow-script question,
-// target paths, frame actions).
+// target paths, frame actions). It is also the player's LoadingPort, whose
+// steps (load inits, the URL queue, policy loads, collection, deferred
+// callbacks) belong to the loads and the heap it runs.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -15,6 +17,7 @@
 #include <unordered_set>
 
 #include "core/movie/movie_loader.h"
+#include "core/player/loading_port.h"
 #include "core/player/script_binding.h"
 #include "script/vm/action_interpreter.h"
 #include "script/lib/bootstrap.h"
@@ -32,7 +35,8 @@ class Player;
 class InstanceClip;
 class LocalTextChannel;
 
-class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRoots, public VariablesConsumer {
+class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRoots, public VariablesConsumer,
+                            public LoadingPort {
  public:
   // Attaches itself to the player; detaches when destroyed.
   explicit PlayerScripts(Player& player);

@@ -31,6 +31,13 @@ class AudioOutput {
   // Stops playing, drops queued buffers and stops the service pass.
   virtual void close() = 0;
   virtual bool isOpen() const = 0;
+  // A device without a timer of its own plays on when pumped: the player's
+  // sound pumps it at each tick. A device with its own timer ignores it.
+  virtual void pump() {}
+  // Ends whatever the device runs on its own (a service thread that calls
+  // into the mixer), before the player tears its sounds down; safe to call
+  // twice. The player's assembly calls it as the player closes.
+  virtual void shutdown() {}
 };
 
 }  // namespace lumora

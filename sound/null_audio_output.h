@@ -32,7 +32,7 @@ class NullAudioOutput final : public AudioOutput {
   bool isOpen() const override { return client_ != nullptr; }
 
   // Completes what has been played by now, then services the mixer.
-  void pump();
+  void pump() override;
   int queuedBuffers() const { return int(queue_.size()); }
 
  private:

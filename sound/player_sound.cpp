@@ -18,7 +18,10 @@
 namespace lumora {
 
 PlayerSound::PlayerSound(Player& player, AudioOutput& device, SoundMixerSettings settings)
-    : player_(player), mixer_(device, [&player] { return player.clock(); }, settings), streams_(player, mixer_) {
+    : player_(player),
+      device_(device),
+      mixer_(device, [&player] { return player.clock(); }, settings),
+      streams_(player, mixer_) {
   streams_.setSoundStarter([this](Timeline& t, const Character& sound, int32_t infoPosition) {
     if (!sound.movie) return;
     StreamCursor c(sound.movie->buffer, sound.movie->bytesPresent, infoPosition);

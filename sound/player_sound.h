@@ -1,12 +1,13 @@
 #pragma once
 // The sound part of a player: its mixer and streams, the sounds that tags,
 // buttons and scripts start, and the onSoundComplete calls that the frame
-// tick delivers. A host makes one over its output device and forwards the
-// sound operations of its PlayerServices here (see HeadlessServices).
+// tick delivers. It is the player's SoundPort; a host makes one over its
+// output device and plugs it in (see host/player_assembly).
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "core/player/sound_port.h"
 #include "sound/sound_object_state.h"
 #include "sound/sound_service.h"
 #include "sound/audio_output.h"
@@ -22,7 +23,7 @@ struct Character;
 struct Instance;
 struct Timeline;
 
-class PlayerSound final : public SoundService {
+class PlayerSound final : public SoundPort, public SoundService {
  public:
   PlayerSound(Player& player, AudioOutput& device, SoundMixerSettings settings = {});
   ~PlayerSound() override;
@@ -36,17 +37,20 @@ class PlayerSound final : public SoundService {
   SoundMixer& mixer() { return mixer_; }
   StreamSounds& streams() { return streams_; }
 
-  // The player's sound operations.
-  void startSound(Timeline& timeline, const Character& sound, int32_t infoPosition);
-  void startButtonSound(const Character& sound, int32_t infoPosition);
-  int streamHead(Timeline& timeline) { return streams_.streamHead(timeline); }
-  int streamBlock(Timeline& timeline) { return streams_.streamBlock(timeline); }
-  void releaseStreamingSound(Timeline& timeline) { streams_.stopStream(timeline); }
-  int streamingSoundFramesBehind() { return streams_.framesBehind(); }
-  bool waitsForItsSound(const Timeline& timeline) { return streams_.waitsForItsSound(timeline); }
-  void dispatchSoundCompletions();
-  void instanceRemoved(Instance& instance);
-  void stopAll();
+  // SoundPort, the player's sound operations. The device is pumped at
+  // each tick (a device with a timer of its own ignores it).
+  void serviceDevice() override { device_.pump(); }
+  void startSound(Timeline& timeline, const Character& sound, int32_t infoPosition) override;
+  void startButtonSound(const Character& sound, int32_t infoPosition) override;
+  int streamHead(Timeline& timeline) override { return streams_.streamHead(timeline); }
+  int streamBlock(Timeline& timeline) override { return streams_.streamBlock(timeline); }
+  void releaseStreamingSound(Timeline& timeline) override { streams_.stopStream(timeline); }
+  int streamingSoundFramesBehind() override { return streams_.framesBehind(); }
+  bool waitsForItsSound(const Timeline& timeline) override { return streams_.waitsForItsSound(timeline); }
+  void dispatchSoundCompletions() override;
+  void instanceRemoved(Instance& instance) override;
+  void stopSounds() override { stopAll(); }
+  void stopAll() override;
 
   // SoundService, for the Sound objects of scripts.
   std::shared_ptr<const LoadedSound> makeLoadedSound(const std::vector<uint8_t>& file) override;
@@ -74,6 +78,7 @@ class PlayerSound final : public SoundService {
   void releaseUnusedObjects();
 
   Player& player_;
+  AudioOutput& device_;
   SoundMixer mixer_;
   StreamSounds streams_;
   PlayerScripts* scripts_ = nullptr;

@@ -74,7 +74,7 @@ void startTransitionSound(Player& player, const Instance& button, int slot) {
   ButtonSoundSlot s = readButtonSound(c, slot);
   if (!s.soundId) return;
   const Character* sound = c.movie->dictionary.find(s.soundId);
-  if (sound && sound->kind == CharacterKind::Sound) player.services().startButtonSound(*sound, s.infoPosition);
+  if (sound && sound->kind == CharacterKind::Sound) player.soundPort().startButtonSound(*sound, s.infoPosition);
 }
 
 }  // namespace

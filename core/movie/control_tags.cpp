@@ -139,12 +139,12 @@ int PlayerControlTags::startSound(Timeline& t) {
   const uint16_t id = c.readU16();
   if (c.error || c.position > c.tagEnd) return corrupt(t, "T_START_SOUND body runs past its tag");
   const Character* sound = t.movie ? t.movie->dictionary.find(id) : nullptr;
-  if (sound && sound->kind == CharacterKind::Sound) player_.services().startSound(t, *sound, c.position);
+  if (sound && sound->kind == CharacterKind::Sound) player_.soundPort().startSound(t, *sound, c.position);
   return 0;
 }
 
-int PlayerControlTags::streamHead(Timeline& t, TagCode code) { return player_.services().streamHead(t); }
+int PlayerControlTags::streamHead(Timeline& t, TagCode code) { return player_.soundPort().streamHead(t); }
 
-int PlayerControlTags::streamBlock(Timeline& t) { return player_.services().streamBlock(t); }
+int PlayerControlTags::streamBlock(Timeline& t) { return player_.soundPort().streamBlock(t); }
 
 }  // namespace lumora

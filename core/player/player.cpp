@@ -11,7 +11,6 @@ namespace lumora {
 namespace {
 
 HostOperations gNoHost;
-PlayerServices gNoServices;
 
 }  // namespace
 
@@ -22,7 +21,10 @@ Player::Player(HostOperations* host, PlayerSettings settings)
       instanceSetup_(*this),
       input_(*this),
       loader_(*this),
-      services_(&gNoServices),
+      sound_(&noSound_),
+      render_(&noRender_),
+      loading_(&noLoading_),
+      connections_(&noConnections_),
       scriptStandIn_(std::make_unique<ScriptBindingStandIn>()) {
   scripts_ = scriptStandIn_.get();
   displayList_.setLifecycle(&instanceSetup_);
@@ -39,9 +41,13 @@ Player::~Player() {
   displayList_.setLifecycle(nullptr);
 }
 
-void Player::setServices(PlayerServices* services) {
-  services_ = services ? services : &gNoServices;
-}
+void Player::setSoundPort(SoundPort* port) { sound_ = port ? port : &noSound_; }
+
+void Player::setRenderPort(RenderPort* port) { render_ = port ? port : &noRender_; }
+
+void Player::setLoadingPort(LoadingPort* port) { loading_ = port ? port : &noLoading_; }
+
+void Player::setConnectionsPort(ConnectionsPort* port) { connections_ = port ? port : &noConnections_; }
 
 void Player::setScriptBinding(ScriptBinding* binding) {
   scripts_ = binding ? binding : scriptStandIn_.get();
@@ -161,7 +167,7 @@ void Player::scriptLimitsRead(Movie& movie) {
 }
 
 void Player::updateScreen() {
-  services_->render(displayList_, false);
+  render_->render(displayList_, false);
   host_->showFrame();
 }
 
@@ -203,7 +209,7 @@ void Player::startPlayer(Movie& movie) {
   }
   host_->pointerPosition();
   startFrameTimer();
-  services_->render(displayList_, true);
+  render_->render(displayList_, true);
   host_->showFrame();
   runActions();
 }
@@ -245,7 +251,7 @@ void Player::version6Flush() {
 
 void Player::advanceTimelines() {
   displayList_.forEachTimeline([this](Timeline& timeline) {
-    if (services_->waitsForItsSound(timeline)) return;
+    if (sound_->waitsForItsSound(timeline)) return;
     advanceFrame(timeline, 1, false);
   });
 }
@@ -256,11 +262,11 @@ void Player::frameTick(int32_t now, int frames) {
   for (int i = 0; i < frames; ++i) {
     advanceTimelines();
     serviceTimers(IntervalTimers::Mode::Frame, now);
-    services_->dispatchSoundCompletions();
+    sound_->dispatchSoundCompletions();
     displayList_.queues().moveDeferredToFront();
     runActions();
     loader_.reportLoadInits();
-    services_->reportLoadInits();
+    loading_->reportLoadInits();
   }
   timers_.removeCleared();
 }
@@ -279,11 +285,12 @@ void Player::tick(bool wait) {
   // 3-5. Devices and connections; video frames show between movie frames.
   const int32_t now = clock();
   const bool beforeFrameTime = clockBefore(now, nextFrameTime_);
-  if (services_->serviceDevicesAndConnections(now) && wait && beforeFrameTime) updateScreen();
-  services_->serviceLocalConnections();
+  sound_->serviceDevice();
+  if (connections_->serviceDevicesAndConnections(now) && wait && beforeFrameTime) updateScreen();
+  connections_->serviceLocalConnections();
   // 6-7. How many frames to advance.
   int frames = 1;
-  int behind = services_->streamingSoundFramesBehind();
+  int behind = sound_->streamingSoundFramesBehind();
   if (behind >= 0) {
     if (behind < 1) {
       version6Flush();
@@ -292,7 +299,7 @@ void Player::tick(bool wait) {
     frames = behind;
   } else if (wait && beforeFrameTime) {
     serviceTimers(IntervalTimers::Mode::BetweenFrames, now);
-    services_->dispatchSoundCompletions();
+    sound_->dispatchSoundCompletions();
     version6Flush();
     return;
   }
@@ -302,20 +309,20 @@ void Player::tick(bool wait) {
   if (quitRequested_) return;
   framesAdvancedLastTick_ = frames;
   // 10. After the frames.
-  services_->sendSharedObjectUpdates();
-  services_->sendRemoteCalls();
+  connections_->sendSharedObjectUpdates();
+  connections_->sendRemoteCalls();
   processRequests();
-  services_->startPolicyLoads();
-  services_->collectGarbageIfDue(now);
-  services_->runDeferredCallbacks();
-  services_->finishPrintJob();
+  loading_->startPolicyLoads();
+  loading_->collectGarbageIfDue(now);
+  loading_->runDeferredCallbacks();
+  connections_->finishPrintJob();
   // 11. A drag a script moved, and buttons that moved under a still pointer.
   input_.afterFrame();
   // 12.
   updateScreen();
   // 13. Automatic quality.
   if (quality_.measureFrame(clockDifference(clock(), now), frameDelay_, frames)) {
-    services_->render(displayList_, true);
+    render_->render(displayList_, true);
   }
 }
 
@@ -361,7 +368,7 @@ void Player::setZoomView(const Rect* view) {
 
 void Player::processRequests() {
   loader_.processRequests();
-  services_->processUrlRequests();
+  loading_->processUrlRequests();
 }
 
 void Player::beginImport(Movie& movie, const char* url, int32_t listPosition) {
@@ -378,7 +385,10 @@ void Player::quit() {
 void Player::close() {
   if (closing_) return;
   closing_ = true;
-  services_->stopAll();
+  // Printing and connections, sounds, then loads.
+  connections_->stopAll();
+  sound_->stopAll();
+  loading_->stopAll();
   timers_.clearAll();
   if (timerRunning_) host_->stopTimer();
   timerRunning_ = false;
@@ -394,7 +404,7 @@ void Player::close() {
   resetPlayState(level0());
   started_ = false;
   nextFrameTime_ = 0;
-  services_->render(displayList_, true);
+  render_->render(displayList_, true);
   host_->showFrame();
   closing_ = false;
 }

@@ -2,8 +2,9 @@
 // The one object a host creates to play movies: the levels, the display
 // list with its timelines and action queues, the frame clock, quality and
 // the interval timers. It reaches the platform only through HostOperations
-// and the other parts of the player through PlayerServices and
-// ScriptBinding.
+// and the other parts of the player through one port each: SoundPort,
+// RenderPort, LoadingPort, ConnectionsPort, ScriptBinding and
+// TextFieldService. A port left unplugged does nothing.
 //
 // Frame clock. Clock values are 31-bit milliseconds compared as signed
 // differences. The host ticks every max(1, frameDelay / 10) ms; a tick at
@@ -16,15 +17,18 @@
 
 #include "core/movie/control_tags.h"
 #include "core/stage/display_list.h"
+#include "core/player/connections_port.h"
 #include "core/player/host_operations.h"
 #include "core/stage/instance_setup.h"
 #include "core/player/interval_timers.h"
+#include "core/player/loading_port.h"
 #include "core/movie/movie.h"
 #include "core/movie/movie_loader.h"
 #include "core/input/player_input.h"
-#include "core/player/player_services.h"
 #include "core/player/quality.h"
+#include "core/player/render_port.h"
 #include "core/player/script_binding.h"
+#include "core/player/sound_port.h"
 #include "core/player/text_field_service.h"
 
 namespace lumora {
@@ -46,7 +50,10 @@ class Player : public MovieHost {
   Player& operator=(const Player&) = delete;
 
   // Plug in the parts that arrive later; null restores the stand-ins.
-  void setServices(PlayerServices* services);
+  void setSoundPort(SoundPort* port);
+  void setRenderPort(RenderPort* port);
+  void setLoadingPort(LoadingPort* port);
+  void setConnectionsPort(ConnectionsPort* port);
   void setScriptBinding(ScriptBinding* binding);
   void setTextFields(TextFieldService* fields) { textFields_ = fields ? fields : &noTextFields_; }
 
@@ -128,7 +135,10 @@ class Player : public MovieHost {
   QualityState& quality() { return quality_; }
   IntervalTimers& intervalTimers() { return timers_; }
   HostOperations& host() { return *host_; }
-  PlayerServices& services() { return *services_; }
+  SoundPort& soundPort() { return *sound_; }
+  RenderPort& renderPort() { return *render_; }
+  LoadingPort& loadingPort() { return *loading_; }
+  ConnectionsPort& connectionsPort() { return *connections_; }
   ScriptBinding& scripts() { return *scripts_; }
   TextFieldService& textFields() { return *textFields_; }
 
@@ -174,6 +184,12 @@ class Player : public MovieHost {
   // new size is announced to the Stage listeners.
   void updateStageSize();
 
+  // The stand-ins of unplugged ports come first, so that they outlive every
+  // other member, which may still call them as it goes.
+  SoundPort noSound_;
+  RenderPort noRender_;
+  LoadingPort noLoading_;
+  ConnectionsPort noConnections_;
   HostOperations* host_;
   PlayerSettings settings_;
   DisplayList displayList_;
@@ -183,7 +199,10 @@ class Player : public MovieHost {
   std::vector<std::unique_ptr<Movie>> levels_;  // level 0 first, then by creation
   std::vector<std::unique_ptr<Movie>> retiredLevels_;
   MovieLoader loader_;
-  PlayerServices* services_;
+  SoundPort* sound_;
+  RenderPort* render_;
+  LoadingPort* loading_;
+  ConnectionsPort* connections_;
   ScriptBinding* scripts_;
   std::unique_ptr<ScriptBindingStandIn> scriptStandIn_;
   TextFieldService noTextFields_;

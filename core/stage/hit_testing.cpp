@@ -62,7 +62,7 @@ bool characterContains(Player& player, const Character& c, const Matrix& m, uint
   switch (c.kind) {
     case CharacterKind::Shape:
     case CharacterKind::Morph:
-      return player.services().shapeContains(c, m, ratio, p);
+      return player.renderPort().shapeContains(c, m, ratio, p);
     case CharacterKind::StaticText:
     case CharacterKind::EditText:
       return rectContains(transformBounds(m, c.bounds), p);
@@ -154,7 +154,7 @@ bool contentContains(Player& player, const Instance& instance, const Matrix& toS
   } else if (instance.character && characterContains(player, *instance.character, toStage, instance.ratio, p)) {
     return true;
   }
-  if (instance.drawing && player.services().drawingContains(*instance.drawing, toStage, p)) return true;
+  if (instance.drawing && player.renderPort().drawingContains(*instance.drawing, toStage, p)) return true;
   bool hit = false;
   forTestableChildren(player, instance, toStage, p, [&](Instance& child, const Matrix& m) {
     hit = hit || contentContains(player, child, m, p);

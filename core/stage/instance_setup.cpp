@@ -119,10 +119,10 @@ bool PlayerInstanceSetup::unload(Instance& instance) {
 }
 
 void PlayerInstanceSetup::release(Instance& instance) {
-  player_.services().instanceRemoved(instance);
+  player_.soundPort().instanceRemoved(instance);
   Timeline* timeline = instance.timeline;
   if (timeline && !isLevelTimeline(*timeline)) {
-    player_.services().releaseStreamingSound(*timeline);
+    player_.soundPort().releaseStreamingSound(*timeline);
     player_.displayList().queues().cancelAll(timeline);
     player_.displayList().unregisterTimeline(*timeline);
     delete timeline;

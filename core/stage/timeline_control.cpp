@@ -192,7 +192,7 @@ void advanceFrame(Timeline& t, int32_t delta, bool force) {
     return;
   }
   if (result == kDrawEnded) {
-    if (t.player) t.player->services().releaseStreamingSound(t);
+    if (t.player) t.player->soundPort().releaseStreamingSound(t);
     if (t.loop && t.currentFrame != 0) {
       drawFrame(t, 0, true);
     } else {
@@ -256,7 +256,7 @@ void play(Timeline& t, bool rewind) {
 void stop(Timeline& t) {
   t.playing = false;
   t.playRequested = false;
-  if (t.player) t.player->services().releaseStreamingSound(t);
+  if (t.player) t.player->soundPort().releaseStreamingSound(t);
 }
 
 int32_t findLabel(Timeline& t, const char* name, int32_t firstFrame) {

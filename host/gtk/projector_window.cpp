@@ -16,12 +16,11 @@
 #endif
 
 #include "core/stage/view_matrix.h"
+#include "host/gtk/sdl_audio_output.h"
 #include "host/make_projector.h"
 #include "host/movie_feed.h"
 #include "host/projector_file.h"
-#include "net/administrator_file.h"
 #include "net/local_file_fetcher.h"
-#include "resources/bootstrap_movie.h"
 #include "resources/host_strings.h"
 
 extern "C" char** environ;
@@ -34,10 +33,22 @@ namespace {
 constexpr int32_t kEmptyWidth = 550;
 constexpr int32_t kEmptyHeight = 400;
 
-StageView viewFor(const CommandLine& line) {
-  StageView view;
-  view.format = PixelFormat::Bgra32;
-  return view;
+// The window shows the frame buffer through cairo without converting it:
+// BGRA pixels. Sound plays through SDL, whose service thread needs no
+// pumping; transfers run on worker threads and are handed over at each
+// tick: a window never waits for them.
+PlayerAssemblySettings windowSettings(const CommandLine& line) {
+  PlayerAssemblySettings settings = assemblySettingsFor(line);
+  settings.view.format = PixelFormat::Bgra32;
+  settings.audioOutput = [](Player&) { return std::make_unique<SdlAudioOutput>(); };
+  if (line.trace) {
+    settings.trace = [](std::string_view text) {
+      std::fwrite(text.data(), 1, text.size(), stdout);
+      std::fputc('\n', stdout);
+      std::fflush(stdout);
+    };
+  }
+  return settings;
 }
 
 bool windowManagerDoesFullScreen(GtkWidget* widget) {
@@ -65,46 +76,16 @@ bool schemeIs(const std::string& url, const char* scheme) {
 
 ProjectorWindow::ProjectorWindow(const CommandLine& line)
     : line_(line),
-      player_(this, settings_),
-      services_(player_, viewFor(line)),
-      scripts_(player_),
-      sound_(player_, audio_),
-      security_(readAdministratorFile()),
-      scriptMenu_(scripts_) {
-  player_.setServices(&services_);
-  // The SDL device has a service thread of its own: nothing to pump.
-  sound_.setScripts(&scripts_);
-  services_.setSound(&sound_, nullptr);
-  scripts_.setBootstrapStream(bootstrapMovieStream());
-  scripts_.setTextChannel(&textChannel_);
-  if (line_.trace) {
-    scripts_.setTraceSink([](std::string_view text) {
-      std::fwrite(text.data(), 1, text.size(), stdout);
-      std::fputc('\n', stdout);
-      std::fflush(stdout);
-    });
-  }
-  if (line_.scriptTimeoutMs >= 0) scripts_.fixTimeLimit(line_.scriptTimeoutMs);
-  if (!line_.quality.empty()) player_.quality().setByName(line_.quality.c_str());
-  // Transfers run on worker threads and are handed over at each tick; a
-  // window never waits for them.
-  fetcher_.setSecurityManager(&security_);
-  fetcher_.setLocalFilesRefused(security_.administrator().localFileReadDisable);
-  scripts_.setSandbox(&security_);
-  player_.loader().setFetcher(&fetcher_);
+      assembly_(this, windowSettings(line)),
+      player_(assembly_.player()),
+      scriptMenu_(assembly_.scripts()) {
   executable_ = selfExecutablePath();
 }
 
 ProjectorWindow::~ProjectorWindow() {
   stopTimer();
-  // The device's thread calls into the mixer: stop it before the player
-  // tears its sounds down.
-  audio_.shutdown();
-  player_.close();
-  sound_.setScripts(nullptr);
-  services_.setSound(nullptr, nullptr);
-  scripts_.setSandbox(nullptr);
-  player_.loader().setFetcher(nullptr);
+  // The player's last calls (its closing frame) still reach the widgets.
+  assembly_.shutDown();
   if (surface_) cairo_surface_destroy(surface_);
   if (im_) g_object_unref(im_);
   if (window_) gtk_widget_destroy(window_);
@@ -214,7 +195,7 @@ void ProjectorWindow::openAppendedMovie() {
 
 void ProjectorWindow::closeMovie() {
   player_.close();
-  services_.setViewSize(clientWidth_, clientHeight_);
+  assembly_.setViewSize(clientWidth_, clientHeight_);
   if (area_) gtk_widget_queue_draw(area_);
 }
 
@@ -345,11 +326,11 @@ bool ProjectorWindow::setCursor(CursorKind kind) {
 // The renderer says which pixels it drew; only they are copied.
 void ProjectorWindow::showFrame() {
   if (!area_) return;
-  const std::vector<Rect>& rects = services_.renderer().updatedRects();
+  const std::vector<Rect>& rects = assembly_.renderer().renderer().updatedRects();
   for (const Rect& r : rects) {
     gtk_widget_queue_draw_area(area_, r.xmin, r.ymin, r.xmax - r.xmin, r.ymax - r.ymin);
   }
-  if (!services_.frame()) gtk_widget_queue_draw(area_);
+  if (!assembly_.frame()) gtk_widget_queue_draw(area_);
 }
 
 int32_t ProjectorWindow::menuBarHeight() const {
@@ -458,10 +439,10 @@ void ProjectorWindow::applyClientSize(int width, int height) {
   if (width == clientWidth_ && height == clientHeight_) return;
   clientWidth_ = width;
   clientHeight_ = height;
-  services_.setViewSize(width, height);
+  assembly_.setViewSize(width, height);
   if (player_.level0().headerRead) {
     player_.viewResized();
-    services_.render(player_.displayList(), true);
+    assembly_.renderer().render(player_.displayList(), true);
   }
   gtk_widget_queue_draw(area_);
 }

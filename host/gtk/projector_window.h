@@ -19,14 +19,8 @@
 #include "core/player/context_menu_model.h"
 #include "host/host_commands.h"
 #include "core/player/player_commands.h"
+#include "host/player_assembly.h"
 #include "bindings/script_context_menu.h"
-#include "host/headless/headless_services.h"
-#include "host/gtk/sdl_audio_output.h"
-#include "net/loopback_text_channel.h"
-#include "net/net_fetcher.h"
-#include "net/security_manager.h"
-#include "bindings/player_scripts.h"
-#include "sound/player_sound.h"
 
 namespace lumora {
 
@@ -123,17 +117,9 @@ class ProjectorWindow final : public HostOperations, public HostCommandTarget {
   int32_t menuBarHeight() const;
 
   CommandLine line_;
-  PlayerSettings settings_;
-  Player player_;
-  HeadlessServices services_;
-  PlayerScripts scripts_;
-  // Sound goes after the scripts, so it is gone before them; the device
-  // outlives the sound part that writes to it.
-  SdlAudioOutput audio_;
-  PlayerSound sound_;
-  SecurityManager security_;
-  NetFetcher fetcher_;
-  LoopbackTextChannel textChannel_;
+  // Every part of the player, with SDL sound; the window is its host.
+  PlayerAssembly assembly_;
+  Player& player_;
   ScriptContextMenuSource scriptMenu_;
   ContextMenuSource* menuSource_ = &scriptMenu_;
 

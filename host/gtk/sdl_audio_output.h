@@ -37,7 +37,7 @@ class SdlAudioOutput final : public AudioOutput {
   bool isOpen() const override { return open_; }
 
   // Closes the device and ends the service thread; safe to call twice.
-  void shutdown();
+  void shutdown() override;
   // Buffers reported played so far (for tests).
   int64_t completedBuffers() const { return completed_; }
 

@@ -36,7 +36,7 @@ KeyboardState keyboardOf(GdkModifierType state) {
 // wraps the buffer and nothing is converted.
 gboolean ProjectorWindow::onDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
   auto* self = static_cast<ProjectorWindow*>(data);
-  const FrameBuffer* frame = self->player_.level0().headerRead ? self->services_.frame() : nullptr;
+  const FrameBuffer* frame = self->player_.level0().headerRead ? self->assembly_.frame() : nullptr;
   // A new frame buffer may reuse the old one's memory: the surface is kept
   // only while it wraps the same pixels in the same shape.
   const uint8_t* bits = frame ? frame->bits() : nullptr;

@@ -9,22 +9,13 @@
 #include "core/stage/display_dump.h"
 #include "core/player/player.h"
 #include "host/headless/headless_host.h"
-#include "host/headless/headless_services.h"
-#include "resources/bootstrap_movie.h"
-#include "script/lib/date_natives.h"
-#include "base/date_time.h"
-#include "bindings/player_scripts.h"
 #include "host/headless/input_script.h"
 #include "host/movie_feed.h"
+#include "host/player_assembly.h"
 #include "net/local_file_fetcher.h"
-#include "net/administrator_file.h"
 #include "net/net_fetcher.h"
-#include "net/security_manager.h"
-#include "net/shutdown_request.h"
-#include "net/loopback_text_channel.h"
 #include "render/image/png_writer.h"
 #include "sound/null_audio_output.h"
-#include "sound/player_sound.h"
 #include "sound/wav_writer.h"
 
 namespace lumora {
@@ -125,81 +116,52 @@ int playMovieBytes(const CommandLine& line, const uint8_t* data, size_t size,
                    const DumpSink& sink, std::string& reason, const DumpSink& traceSink) {
   HeadlessHost host;
   host.setViewSize(line.viewWidth, line.viewHeight);
-  PlayerSettings settings;
-  settings.movie.maxMovieBytes = line.maxMovieMb << 20;
-  Player player(&host, settings);
-  StageView view;
-  view.width = line.viewWidth;
-  view.height = line.viewHeight;
-  view.format = line.pixelFormat;
-  StageRenderLimits limits;
-  limits.bitmaps.bitmap.maxBitmapBytes = size_t(line.maxBitmapMb) << 20;
-  HeadlessServices services(player, view, limits);
-  services.setFullRedraw(line.fullRedraw);
-  player.setServices(&services);
-  PlayerScripts scripts(player);
-  scripts.setBootstrapStream(bootstrapMovieStream());
-  LoopbackTextChannel textChannel;
-  scripts.setTextChannel(&textChannel);
+  // What the null device consumes can go to a WAV file; the file outlives
+  // the player's parts.
+  WavWriter wav;
+  if (!line.audioOut.empty() && !wav.open(line.audioOut, 44100, 2, 16)) {
+    reason = "cannot create " + line.audioOut;
+    return kExitUsage;
+  }
+  PlayerAssemblySettings settings = assemblySettingsFor(line);
+  settings.player.movie.maxMovieBytes = line.maxMovieMb << 20;
+  settings.renderLimits.bitmaps.bitmap.maxBitmapBytes = size_t(line.maxBitmapMb) << 20;
+  settings.view.width = line.viewWidth;
+  settings.view.height = line.viewHeight;
+  settings.view.format = line.pixelFormat;
+  settings.fullRedraw = line.fullRedraw;
   if (line.trace && traceSink) {
-    scripts.setTraceSink([&traceSink](std::string_view text) {
+    settings.trace = [&traceSink](std::string_view text) {
       std::string lineText(text);
       lineText += '\n';
       traceSink(lineText);
-    });
+    };
   }
-  if (line.scriptTimeoutMs >= 0) scripts.fixTimeLimit(line.scriptTimeoutMs);
-  // Sound plays on the virtual clock; what the device consumes can go to a
-  // WAV file. Made after the scripts, so it goes before them.
-  NullAudioOutput audioDevice([&player] { return player.clock(); });
-  WavWriter wav;
-  if (!line.audioOut.empty()) {
-    if (!wav.open(line.audioOut, 44100, 2, 16)) {
-      reason = "cannot create " + line.audioOut;
-      return kExitUsage;
-    }
-    audioDevice.setSink([&wav](const uint8_t* data, int32_t bytes) { wav.write(data, size_t(bytes)); });
-  }
-  PlayerSound sound(player, audioDevice);
-  sound.setScripts(&scripts);
-  services.setSound(&sound, &audioDevice);
+  // Sound plays on the virtual clock.
+  settings.audioOutput = [&wav](Player& player) {
+    auto device = std::make_unique<NullAudioOutput>([&player] { return player.clock(); });
+    if (wav.isOpen()) device->setSink([&wav](const uint8_t* data, int32_t bytes) { wav.write(data, size_t(bytes)); });
+    return device;
+  };
   // Dates follow the virtual clock from a start the command line can fix.
-  double wallStart = scripts.runtime().wallClock();
-  if (!line.date.empty()) parseIsoDate(line.date, currentLocalZone(), wallStart);
-  scripts.runtime().fixWallClockStart(wallStart);
+  settings.datesFollowPlayerClock = true;
+  settings.startDate = line.date;
+  // A headless run waits for running transfers at each tick, so that the
+  // same run gives the same frames.
+  settings.net.settleMs = line.netSettleMs;
+  settings.sendShutdownRequest = true;
+  PlayerAssembly assembly(&host, std::move(settings));
+  Player& player = assembly.player();
   if (!line.pngDir.empty() && !makeDirectory(line.pngDir, reason)) return kExitUsage;
   std::vector<InputEvent> events;
   if (!line.inputFile.empty() && !readInputScript(line.inputFile, events, reason)) return kExitUsage;
   InputScript input(std::move(events), &host, [&](int32_t width, int32_t height) {
     host.setViewSize(width, height);
-    services.setViewSize(width, height);
+    assembly.setViewSize(width, height);
     player.viewResized();
   });
-  if (!line.quality.empty()) player.quality().setByName(line.quality.c_str());
   // Movies load further movies, variables and text from beside the first
-  // one. A headless run waits for running transfers at each tick, so that
-  // the same run gives the same frames.
-  NetSettings netSettings;
-  netSettings.settleMs = line.netSettleMs;
-  SecurityManager security(readAdministratorFile());
-  NetFetcher fetcher(netSettings);
-  fetcher.setSecurityManager(&security);
-  fetcher.setLocalFilesRefused(security.administrator().localFileReadDisable);
-  scripts.setSandbox(&security);
-  player.loader().setFetcher(&fetcher);
-  struct FetcherRelease {
-    Player& player;
-    ~FetcherRelease() { player.loader().setFetcher(nullptr); }
-  } releaseFetcher{player};
-  // As the player closes, the request the movie asked for is sent.
-  struct ShutdownRequest {
-    PlayerScripts& scripts;
-    const NetSettings& settings;
-    ~ShutdownRequest() {
-      const std::string url = scripts.shutdownUrl();
-      if (!url.empty()) sendShutdownRequest(url, settings);
-    }
-  } shutdownRequest{scripts, netSettings};
+  // one.
   Movie& movie = player.level0();
   const std::string& location = line.movie.empty() ? line.moviePath : line.movie;
   if (isNetworkLocation(location)) {
@@ -229,7 +191,7 @@ int playMovieBytes(const CommandLine& line, const uint8_t* data, size_t size,
   auto output = [&](int frameShown) {
     if (line.dump && sink) sink(dumpDisplayList(player.displayList(), frameShown));
     if (!wantsPngFrame(line, frameShown)) return true;
-    const FrameBuffer* frame = services.frame();
+    const FrameBuffer* frame = assembly.frame();
     std::string error;
     if (!frame) {
       reason = "cannot render a view of that size (see --size)";

@@ -15,9 +15,7 @@
 #include "host/movie_feed.h"
 #include "core/player/player_commands.h"
 #include "bindings/script_context_menu.h"
-#include "host/headless/headless_services.h"
-#include "resources/bootstrap_movie.h"
-#include "bindings/player_scripts.h"
+#include "host/player_assembly.h"
 #include "tests/host/lumora_program.h"
 
 namespace lumora {
@@ -117,14 +115,13 @@ class CommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     host.setViewSize(200, 100);
-    player.setServices(&services);
     std::string bytes = test::slurp(std::string(LUMORA_BINARY_DIR) + "/fixtures/host/projector.qmv");
     feedLevel0(player, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     ASSERT_TRUE(player.started());
   }
   HeadlessHost host;
-  Player player{&host};
-  HeadlessServices services{player, StageView{}};
+  PlayerAssembly assembly{&host};
+  Player& player = assembly.player();
 };
 
 TEST_F(CommandsTest, ZoomStopsAtOneTwipPerPixel) {
@@ -196,20 +193,18 @@ TEST_F(CommandsTest, PlaybackCommandsMoveLevel0) {
 TEST(ScriptContextMenuTest, MovieMenuObjectShapesTheMenu) {
   HeadlessHost host;
   host.setViewSize(100, 100);
-  Player player(&host);
-  HeadlessServices services(player, StageView{});
-  player.setServices(&services);
-  PlayerScripts scripts(player);
-  scripts.setBootstrapStream(bootstrapMovieStream());
   std::string traced;
-  scripts.setTraceSink([&traced](std::string_view text) {
+  PlayerAssemblySettings settings;
+  settings.trace = [&traced](std::string_view text) {
     traced += text;
     traced += "\n";
-  });
+  };
+  PlayerAssembly assembly(&host, std::move(settings));
+  Player& player = assembly.player();
   std::string bytes = test::slurp(std::string(LUMORA_BINARY_DIR) + "/fixtures/host/context_menu.qmv");
   feedLevel0(player, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   ASSERT_TRUE(player.started());
-  ScriptContextMenuSource source(scripts);
+  ScriptContextMenuSource source(assembly.scripts());
   BuiltInItems builtIn;
   std::vector<CustomMenuItem> custom;
   ASSERT_TRUE(source.prepare(50, 50, builtIn, custom));

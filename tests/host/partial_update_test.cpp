@@ -13,7 +13,7 @@
 #include "core/player/player.h"
 #include "base/rect.h"
 #include "host/headless/headless_host.h"
-#include "host/headless/headless_services.h"
+#include "host/player_assembly.h"
 #include "tests/core/timeline_bytes.h"
 
 namespace lumora {
@@ -97,19 +97,22 @@ TEST_F(FullRedrawTest, EveryOpaqueFixtureRendersTheSameFramesEitherWay) {
   EXPECT_TRUE(sawRegions);
 }
 
-// A player on the headless host and services, driven frame by frame.
+PlayerAssemblySettings redrawing(bool fullRedraw) {
+  PlayerAssemblySettings settings;
+  settings.fullRedraw = fullRedraw;
+  return settings;
+}
+
+// A headless player, driven frame by frame.
 struct HeadlessRig {
   HeadlessHost host;
-  Player player{&host};
-  HeadlessServices services{player, StageView{}};
+  PlayerAssembly assembly;
+  Player& player = assembly.player();
 
-  explicit HeadlessRig(const Bytes& bytes, bool fullRedraw = false) {
-    services.setFullRedraw(fullRedraw);
-    player.setServices(&services);
+  explicit HeadlessRig(const Bytes& bytes, bool fullRedraw = false) : assembly(&host, redrawing(fullRedraw)) {
     player.pushData(player.level0(), bytes.data(), bytes.size());
     player.endOfData(player.level0());
   }
-  ~HeadlessRig() { player.setServices(nullptr); }
 
   void nextFrame() {
     for (int guard = 0; guard < 1000; ++guard) {
@@ -119,12 +122,12 @@ struct HeadlessRig {
     }
     ADD_FAILURE() << "no frame advanced";
   }
-  const std::vector<Rect>& updated() const { return services.renderer().updatedRects(); }
-  PaintColor pixel(int x, int y) const { return services.frame()->pixel(x, y); }
+  const std::vector<Rect>& updated() const { return assembly.renderer().renderer().updatedRects(); }
+  PaintColor pixel(int x, int y) const { return assembly.frame()->pixel(x, y); }
   Instance& at(int32_t depth) { return *DisplayList::childAt(*player.level0().root, depth); }
   bool samePixels(const HeadlessRig& other) const {
-    const FrameBuffer& a = *services.frame();
-    const FrameBuffer& b = *other.services.frame();
+    const FrameBuffer& a = *assembly.frame();
+    const FrameBuffer& b = *other.assembly.frame();
     for (int y = 0; y < a.height(); ++y) {
       if (std::memcmp(a.row(y), b.row(y), size_t(a.width()) * 4) != 0) return false;
     }
@@ -206,7 +209,7 @@ TEST(PartialUpdateTest, FocusFrameIsDrawnInsideItsRectangleAndTakenAway) {
   }
   // Only the frame's surroundings were rendered.
   ASSERT_FALSE(rig.updated().empty());
-  Rect area = rig.services.renderer().updatedArea();
+  Rect area = rig.assembly.renderer().renderer().updatedArea();
   EXPECT_GE(area.xmin, 17);
   EXPECT_LE(area.xmax, 63);
 

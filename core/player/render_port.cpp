@@ -1,4 +1,4 @@
-#include "core/player/player_services.h"
+#include "core/player/render_port.h"
 
 #include "core/movie/character.h"
 #include "core/stage/clip_drawing.h"
@@ -7,14 +7,13 @@
 
 namespace lumora {
 
-bool PlayerServices::shapeContains(const Character& shape, const Matrix& toStage, uint16_t ratio,
-                                   Point stageTwips) {
+bool RenderPort::shapeContains(const Character& shape, const Matrix& toStage, uint16_t ratio, Point stageTwips) {
   Rect bounds = shape.bounds;
   if (shape.kind == CharacterKind::Morph) bounds = unionRect(bounds, shape.morphEndBounds);
   return rectContains(transformBounds(toStage, bounds), stageTwips);
 }
 
-bool PlayerServices::drawingContains(ClipDrawing& drawing, const Matrix& toStage, Point stageTwips) {
+bool RenderPort::drawingContains(ClipDrawing& drawing, const Matrix& toStage, Point stageTwips) {
   return rectContains(transformBounds(toStage, drawing.bounds()), stageTwips);
 }
 
