@@ -17,6 +17,7 @@
 
 #include "script/vm/action_interpreter.h"
 #include "script/lib/global_object.h"
+#include "script/lib/library_classes.h"
 #include "script/vm/movie_clip.h"
 #include "script/vm/script_object.h"
 #include "script/vm/script_runtime.h"
@@ -235,6 +236,7 @@ class LastTrace final : public lumora::ScriptHost {
 class LumoraRun {
  public:
   explicit LumoraRun(const Workload& w) : interp_(rt_, &host_) {
+    lumora::registerLibraryClasses(rt_);
     lumora::makeGlobalObject(rt_);
     root_ = std::make_unique<RootClip>(rt_);
     host_.root = root_.get();

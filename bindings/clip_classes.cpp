@@ -16,11 +16,6 @@
 namespace lumora {
 namespace {
 
-const ScriptValue& arg(const NativeCallRecord& call, size_t i) {
-  static const ScriptValue undefined;
-  return i < call.args.size() ? call.args[i] : undefined;
-}
-
 // A member of the clip's _global. A clip bound before any script of its
 // movie ran (a field placed on the first frame) finds it made here.
 ScriptValue globalMember(InstanceClip& clip, const char* name) {
@@ -89,21 +84,19 @@ bool definesOnLoad(InstanceClip& clip) { return clip.hasHandler(0x1); }
 
 }  // namespace
 
-void registerClassNative(NativeCallRecord& call) {
-  call.result = ScriptValue::boolean(false);
-  InstanceClip* target = InstanceClip::of(call.target);
-  if (!target || call.args.size() < 2) return;
-  ScriptRuntime& rt = call.rt;
+bool registerClipClass(ScriptRuntime& rt, MovieClip* caller, const ScriptValue& symbol,
+                       const ScriptValue& constructor) {
+  InstanceClip* target = InstanceClip::of(caller);
+  if (!target) return false;
   ScriptObject* registry = target->scripts().registeredClasses();
-  AtomRef symbol = toKey(rt, arg(call, 0));
-  const ScriptValue& ctor = arg(call, 1);
-  if (ctor.isNullish()) {
-    registry->remove(rt, symbol.get());
-    return;
+  AtomRef name = toKey(rt, symbol);
+  if (constructor.isNullish()) {
+    registry->remove(rt, name.get());
+    return false;
   }
-  if (!ctor.isObject() || !ctor.asObject()->isFunction()) return;
-  registry->put(rt, symbol.get(), ctor);
-  call.result = ScriptValue::boolean(true);
+  if (!constructor.isObject() || !constructor.asObject()->isFunction()) return false;
+  registry->put(rt, name.get(), constructor);
+  return true;
 }
 
 void copyInitObject(InstanceClip& clip, const ScriptValue& init) {

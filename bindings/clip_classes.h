@@ -1,7 +1,8 @@
 #pragma once
-// Script classes of clips: Object.registerClass (native 101/8) records a
-// constructor per export name, and the class binding of a new instance
-// runs that constructor on the instance's own object.
+// Script classes of clips: Object.registerClass (native 101/8, through
+// ScriptHost::registerClass) records a constructor per export name, and
+// the class binding of a new instance runs that constructor on the
+// instance's own object.
 //
 // Binding order. For an instance of a version-6 or later movie the binding
 // runs when its code-less entry of the construction queue is taken: the
@@ -13,13 +14,16 @@
 
 namespace lumora {
 
-struct NativeCallRecord;
 class InstanceClip;
+class MovieClip;
 class ScriptObject;
 class ScriptRuntime;
 
-// Object.registerClass(symbol, constructor).
-void registerClassNative(NativeCallRecord& call);
+// Object.registerClass(symbol, constructor) from `caller`'s code: records
+// the constructor for clips exported as symbol, or forgets it when the
+// constructor is null or undefined. False unless one was recorded.
+bool registerClipClass(ScriptRuntime& rt, MovieClip* caller, const ScriptValue& symbol,
+                       const ScriptValue& constructor);
 
 // Runs the class binding of a clip once.
 void bindClipClass(InstanceClip& clip);

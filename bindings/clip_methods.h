@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "script/vm/native_class_table.h"
 #include "script/vm/script_value.h"
 
 namespace lumora {
@@ -27,6 +28,7 @@ constexpr int32_t kReservedDepth = 2130706430;
 constexpr int32_t kEndRemovableDepth = 1064960;
 
 void clipNatives(NativeCallRecord& call);
+inline constexpr NativeClass kClipNatives{kClipNativeClass, "MovieClip", clipNatives};
 
 // A new instance of `source`'s sprite beside it at `storedDepth` (what was
 // there goes), with source's matrix, color transform and clip actions;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "bindings/script_embedder.h"
 #include "core/player/interval_timers.h"
 #include "script/vm/conversions.h"
 #include "script/vm/function_object.h"
@@ -64,7 +65,7 @@ void setInterval(NativeCallRecord& call) {
   const auto& args = call.args;
   if (args.size() < 2 || args[1].isUndefined()) return;
   if (!args[0].objectOrClipObject()) return;
-  IntervalTimers* timers = rt.intervalTimers();
+  IntervalTimers* timers = embedderOf(rt).intervalTimers();
   AtomRef method;
   int32_t period;
   size_t extra;
@@ -86,7 +87,8 @@ void setInterval(NativeCallRecord& call) {
 
 void clearInterval(NativeCallRecord& call) {
   if (call.args.empty() || call.args[0].isUndefined()) return;
-  if (IntervalTimers* timers = call.rt.intervalTimers()) timers->clear(toInteger(call.rt, call.args[0]));
+  IntervalTimers* timers = embedderOf(call.rt).intervalTimers();
+  if (timers) timers->clear(toInteger(call.rt, call.args[0]));
 }
 
 }  // namespace

@@ -6,11 +6,12 @@
 #include "bindings/key_codes.h"
 #include "script/vm/native_arguments.h"
 #include "bindings/player_scripts.h"
+#include "bindings/script_embedder.h"
 
 namespace lumora {
 
 Player* playerOfScripts(ScriptRuntime& rt) {
-  auto* scripts = dynamic_cast<PlayerScripts*>(&rt.host());
+  PlayerScripts* scripts = embedderOf(rt).scripts();
   return scripts ? &scripts->player() : nullptr;
 }
 

@@ -9,9 +9,11 @@
 #include "bindings/clip_classes.h"
 #include "script/vm/conversions.h"
 #include "bindings/instance_clip.h"
+#include "bindings/player_classes.h"
 #include "script/vm/script_object.h"
 #include "net/security_domain.h"
 #include "script/lib/external_text.h"
+#include "script/lib/library_classes.h"
 #include "script/lib/url_variables.h"
 
 namespace lumora {
@@ -35,16 +37,19 @@ PlayerScripts::PlayerScripts(Player& player)
       queueSource_(*this, player.displayList().queues()),
       clipLoads_(player),
       dataLoads_(player) {
+  registerLibraryClasses(rt_);
+  registerPlayerClasses(rt_, embedder_);
+  embedder_.setScripts(this);
+  embedder_.setIntervalTimers(&player.intervalTimers());
+  embedder_.setClipLoads(&clipLoads_);
+  embedder_.setDataLoads(&dataLoads_);
   unclaimedGlobal_ = makeEnvironmentCore(rt_);
   if (unclaimedGlobal_) unclaimedGlobal_->hold();
   rt_.setPaths(&paths_);
   // The player's clock (virtual in a headless run) seeds the random
   // generator and times A_GET_TIME, so a headless run repeats exactly.
   rt_.setClock([&player] { return player.clock(); });
-  rt_.setIntervalTimers(&player.intervalTimers());
   interp_.setQueues(&queueSource_);
-  rt_.setClipLoads(&clipLoads_);
-  rt_.setDataLoads(&dataLoads_);
   player_.setScriptBinding(this);
   player_.loader().setVariablesConsumer(this);
 }
@@ -54,9 +59,9 @@ PlayerScripts::~PlayerScripts() {
   player_.loader().setVariablesConsumer(nullptr);
   // Timers hold script values, which must go before the runtime's heap.
   player_.intervalTimers().clearAll();
-  rt_.setIntervalTimers(nullptr);
-  rt_.setClipLoads(nullptr);
-  rt_.setDataLoads(nullptr);
+  embedder_.setIntervalTimers(nullptr);
+  embedder_.setClipLoads(nullptr);
+  embedder_.setDataLoads(nullptr);
   rt_.setPaths(nullptr);
   if (classes_) classes_->unhold();
   classes_ = nullptr;
@@ -68,6 +73,7 @@ PlayerScripts::~PlayerScripts() {
     delete clip;
   }
   clips_.clear();
+  embedder_.setScripts(nullptr);
 }
 
 void PlayerScripts::fixTimeLimit(int32_t ms) {
@@ -340,6 +346,10 @@ void PlayerScripts::allowDomain(MovieClip* caller, const std::vector<std::string
   const std::string url = movieUrlOf(clip);
   if (url.empty()) return;
   sandbox_->allowDomain(url, movieVersionOf(clip), domains, insecureCall);
+}
+
+bool PlayerScripts::registerClass(MovieClip* caller, const ScriptValue& symbol, const ScriptValue& constructor) {
+  return registerClipClass(rt_, caller, symbol, constructor);
 }
 
 // The loader and the drag live in the player; scripts only ask for them.

@@ -25,6 +25,7 @@
 #include "script/vm/garbage_collector.h"
 #include "bindings/loading/player_clip_loads.h"
 #include "bindings/loading/player_data_loads.h"
+#include "bindings/script_embedder.h"
 #include "net/sandbox_service.h"
 #include "script/vm/script_host.h"
 #include "script/vm/script_runtime.h"
@@ -45,6 +46,8 @@ class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRo
   PlayerScripts& operator=(const PlayerScripts&) = delete;
 
   ScriptRuntime& runtime() { return rt_; }
+  // The player's services as the natives reach them.
+  ScriptEmbedder& embedder() { return embedder_; }
   ActionInterpreter& interpreter() { return interp_; }
   Player& player() { return player_; }
   ClipPathResolver& paths() { return paths_; }
@@ -69,7 +72,7 @@ class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRo
   // domain's _global holds only the native core.
   void setBootstrapStream(std::span<const uint8_t> stream) { bootstrapStream_ = stream; }
   // The player's text channel to local programs (null: none).
-  void setTextChannel(LocalTextChannel* channel) { textChannel_ = channel; }
+  void setTextChannel(LocalTextChannel* channel) { embedder_.setTextChannel(channel); }
   // The sandbox that allowDomain opens (null: the calls do nothing).
   void setSandbox(SandboxService* sandbox) { sandbox_ = sandbox; }
   // System.shutdownURL of level 0's environment when it is a non-empty
@@ -108,8 +111,8 @@ class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRo
   bool localFileContext(MovieClip* clip) override;
   bool mayReach(MovieClip* clip) override;
   bool mayReachObject(ScriptObject* object) override;
-  LocalTextChannel* textChannel() override { return textChannel_; }
   void allowDomain(MovieClip* caller, const std::vector<std::string>& domains, bool insecureCall) override;
+  bool registerClass(MovieClip* caller, const ScriptValue& symbol, const ScriptValue& constructor) override;
 
   // VariablesConsumer: loaded URL-encoded pairs become the clip's variables.
   void variablesLoaded(Instance& target, const std::vector<uint8_t>& text, int version) override;
@@ -138,6 +141,8 @@ class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRo
   int movieVersionOf(MovieClip* clip);
 
   Player& player_;
+  // Outlives the runtime, whose natives reach the player through it.
+  ScriptEmbedder embedder_;
   ScriptRuntime rt_;
   ClipPathResolver paths_;
   ActionInterpreter interp_;
@@ -176,7 +181,6 @@ class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRo
   // The core made with the player, which the first domain to run adopts
   // (so what is put into runtime().global() before any script runs stays).
   ScriptObject* unclaimedGlobal_ = nullptr;
-  LocalTextChannel* textChannel_ = nullptr;
   SandboxService* sandbox_ = nullptr;
   bool updateRequested_ = false;
 };

@@ -12,6 +12,7 @@
 #include "bindings/instance_clip.h"
 #include "script/vm/native_arguments.h"
 #include "bindings/player_scripts.h"
+#include "bindings/script_embedder.h"
 #include "script/vm/script_object.h"
 
 namespace lumora {
@@ -161,7 +162,7 @@ bool setFocus(NativeCallRecord& call, PlayerScripts& scripts) {
 
 void selectionNatives(NativeCallRecord& call) {
   call.result.clear();
-  auto* scripts = dynamic_cast<PlayerScripts*>(&call.rt.host());
+  PlayerScripts* scripts = embedderOf(call.rt).scripts();
   if (!scripts) return;
   Player& player = scripts->player();
   Instance* field = focusedField(player);

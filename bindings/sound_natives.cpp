@@ -15,6 +15,7 @@
 #include "format/id3_tags.h"
 #include "bindings/instance_clip.h"
 #include "bindings/player_scripts.h"
+#include "bindings/script_embedder.h"
 #include "script/vm/script_object.h"
 #include "script/vm/script_runtime.h"
 #include "sound/sound_service.h"
@@ -105,7 +106,7 @@ void SoundLoad::loadEnded(const std::vector<uint8_t>& bytes, bool success) {
   ScriptObject* object = object_;
   SoundRecord* record = record_;
   ObjectHold keep(object);
-  std::shared_ptr<const LoadedSound> sound = success ? rt_->sounds().makeLoadedSound(bytes) : nullptr;
+  std::shared_ptr<const LoadedSound> sound = success ? embedderOf(*rt_).sounds().makeLoadedSound(bytes) : nullptr;
   if (!sound) success = false;
   if (success) {
     record->loaded = sound;
@@ -145,7 +146,7 @@ SoundTransform* transformOf(NativeCallRecord& call, const SoundRecord& r) {
   Instance* target = targetInstance(call, r, named);
   if (target) return &target->soundTransform;
   if (named) return nullptr;
-  return call.rt.sounds().movieTransform();
+  return embedderOf(call.rt).sounds().movieTransform();
 }
 
 int32_t truncated(NativeCallRecord& call, const ScriptValue& v) { return toInteger(call.rt, v); }
@@ -252,8 +253,9 @@ void startStream(ScriptRuntime& rt, Instance& owner, SoundRecord& r, double seco
   const double wanted = std::trunc(seconds * 1000 / interval) - 1;
   const int32_t frame = int32_t(std::clamp(wanted, 0.0, double(r.loaded->mpegFrames - 1)));
   const int32_t playFrom = frame == 0 ? 0 : frame + 1;
-  rt.sounds().stopSoundsOf(*r.state);
-  if (playFrom < r.loaded->mpegFrames) rt.sounds().startLoadedSound(owner, r.loaded, playFrom * interval / 1000, 0, r.state);
+  SoundService& sounds = embedderOf(rt).sounds();
+  sounds.stopSoundsOf(*r.state);
+  if (playFrom < r.loaded->mpegFrames) sounds.startLoadedSound(owner, r.loaded, playFrom * interval / 1000, 0, r.state);
   r.state->position = int64_t(std::trunc(frame * interval * 44.1));
 }
 
@@ -275,32 +277,33 @@ void start(NativeCallRecord& call, SoundRecord& r) {
   }
   if (r.loadClip) {
     if (!r.loaded) return;
-    call.rt.sounds().startLoadedSound(*owner, r.loaded, seconds, loops, r.state);
+    embedderOf(call.rt).sounds().startLoadedSound(*owner, r.loaded, seconds, loops, r.state);
     return;
   }
   bool named = false;
   if (const Character* c = attachedSound(call, r, targetInstance(call, r, named)))
-    call.rt.sounds().startSound(*owner, *c, seconds, loops, r.state);
+    embedderOf(call.rt).sounds().startSound(*owner, *c, seconds, loops, r.state);
 }
 
 void stop(NativeCallRecord& call, SoundRecord& r) {
   const std::string name = call.args.empty() ? std::string() : toText(call.rt, arg(call, 0));
   const char* exportName = call.args.empty() ? nullptr : name.c_str();
   if (r.loadClip) {
-    call.rt.sounds().stopSoundsOf(*r.state);
+    embedderOf(call.rt).sounds().stopSoundsOf(*r.state);
     return;
   }
   bool named = false;
   Instance* target = targetInstance(call, r, named);
   if (named && !target) return;
   if (target) {
-    if (!exportName) call.rt.sounds().stopStream(*target);
-    call.rt.sounds().stopSounds(target, exportName);
+    if (!exportName) embedderOf(call.rt).sounds().stopStream(*target);
+    embedderOf(call.rt).sounds().stopSounds(target, exportName);
     return;
   }
   Player* player = playerOf(call);
-  if (exportName) call.rt.sounds().stopSounds(player ? player->level0().root : nullptr, exportName);
-  else call.rt.sounds().stopSounds(nullptr, nullptr);
+  SoundService& sounds = embedderOf(call.rt).sounds();
+  if (exportName) sounds.stopSounds(player ? player->level0().root : nullptr, exportName);
+  else sounds.stopSounds(nullptr, nullptr);
 }
 
 double durationMs(NativeCallRecord& call, const SoundRecord& r) {
@@ -329,7 +332,7 @@ void loadSound(NativeCallRecord& call, ScriptObject* self, SoundRecord& r) {
   r.attachedId = kLoadedSoundId;
   r.loadClip = true;
   r.streaming = call.args.size() > 1 && toBoolean(call.rt, arg(call, 1));
-  call.rt.sounds().stopSoundsOf(*r.state);
+  embedderOf(call.rt).sounds().stopSoundsOf(*r.state);
   r.state->abandoned = true;
   r.state = std::make_shared<SoundObjectState>();
   r.state->object = self;

@@ -10,6 +10,8 @@
 // (the movie-wide one without a target).
 #include <cstdint>
 
+#include "script/vm/native_class_table.h"
+
 namespace lumora {
 
 struct NativeCallRecord;
@@ -18,5 +20,6 @@ constexpr int kSoundNativeClass = 500;
 constexpr uint16_t kSoundObject = 500;
 
 void soundNatives(NativeCallRecord& call);
+inline constexpr NativeClass kSoundNatives{kSoundNativeClass, "Sound", soundNatives};
 
 }  // namespace lumora

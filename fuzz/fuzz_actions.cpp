@@ -9,6 +9,7 @@
 
 #include "script/vm/action_interpreter.h"
 #include "script/lib/global_object.h"
+#include "script/lib/library_classes.h"
 #include "script/vm/movie_clip.h"
 #include "script/vm/script_object.h"
 #include "script/vm/script_runtime.h"
@@ -60,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::span<const uint8_t> list(code.get(), size - 1);
 
   lumora::ScriptRuntime rt;
+  lumora::registerLibraryClasses(rt);
   lumora::makeGlobalObject(rt);
   auto root = std::make_unique<RootClip>(rt, version);
   FuzzHost host(root.get());

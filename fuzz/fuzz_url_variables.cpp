@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "script/lib/global_object.h"
+#include "script/lib/library_classes.h"
 #include "script/vm/script_object.h"
 #include "script/vm/script_runtime.h"
 #include "script/lib/url_variables.h"
@@ -23,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   limits.maxPairs = 4096;
   decodeUrlVariables(text, rules, limits);
   ScriptRuntime rt;
+  registerLibraryClasses(rt);
   makeGlobalObject(rt);
   rt.setCode(CodeVersion::of(rules.version, true));
   ScriptValue target = ScriptValue::object(rt.heap().create(rt.global()));

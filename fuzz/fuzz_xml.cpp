@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "script/lib/global_object.h"
+#include "script/lib/library_classes.h"
 #include "script/vm/script_object.h"
 #include "script/vm/script_runtime.h"
 #include "script/lib/xml/xml_node.h"
@@ -28,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   ScriptRuntime rt;
+  registerLibraryClasses(rt);
   makeGlobalObject(rt);
   rt.setCode(CodeVersion::of(rules.version, true));
   XmlLimits limits;

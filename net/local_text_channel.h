@@ -8,8 +8,6 @@
 
 namespace lumora {
 
-struct NativeCallRecord;
-
 struct LocalTextChannelSettings {
   // The administrator's word on the channel; movies outside a local-file
   // context never get it whatever this says.
@@ -40,8 +38,5 @@ class LocalTextChannel {
  private:
   LocalTextChannelSettings settings_;
 };
-
-// Class 2341: 5 open(port), 19 exchange(port, text), 1 close(port).
-void localTextChannelNatives(NativeCallRecord& call);
 
 }  // namespace lumora

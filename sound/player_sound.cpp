@@ -38,9 +38,9 @@ PlayerSound::~PlayerSound() {
 }
 
 void PlayerSound::setScripts(PlayerScripts* scripts) {
-  if (scripts_) scripts_->runtime().setSounds(nullptr);
+  if (scripts_) scripts_->embedder().setSounds(nullptr);
   scripts_ = scripts;
-  if (scripts_) scripts_->runtime().setSounds(this);
+  if (scripts_) scripts_->embedder().setSounds(this);
 }
 
 bool PlayerSound::startEventSound(const Timeline* owner, Instance* transformSource, const Character& sound,

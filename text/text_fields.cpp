@@ -13,7 +13,6 @@
 #include "script/vm/function_object.h"
 #include "bindings/instance_clip.h"
 #include "script/vm/action_interpreter.h"
-#include "script/vm/native_class_table.h"
 #include "bindings/player_scripts.h"
 #include "script/vm/script_object.h"
 #include "script/vm/script_runtime.h"
@@ -28,10 +27,6 @@
 namespace lumora {
 
 namespace {
-
-constexpr int kTextFieldClass = 104;
-constexpr int kTextFormatClass = 110;
-constexpr int kStyleSheetClass = 113;
 
 // A field's view of its style sheet: the sheet's derived TextFormats.
 class SheetStyles final : public HtmlStyles {
@@ -68,11 +63,7 @@ ScriptValue clipValue(Instance* i) {
 }  // namespace
 
 TextFields::TextFields(Player& player, DeviceFontService* fonts, TextFieldSettings settings)
-    : player_(player), fonts_(fonts), settings_(settings) {
-  setNativeClass(kTextFieldClass, textFieldNatives);
-  setNativeClass(kTextFormatClass, textFormatNatives);
-  setNativeClass(kStyleSheetClass, styleSheetNatives);
-}
+    : player_(player), fonts_(fonts), settings_(settings) {}
 
 TextFields::~TextFields() {
   for (TextField* f : fields_) f->owner = nullptr;

@@ -89,8 +89,6 @@ class TextFields final : public TextFieldService, public TextContentBuilder {
   bool caretOn_ = true;
 };
 
-// The TextField natives (class 104); installed by TextFields.
-void textFieldNatives(struct NativeCallRecord& call);
 // Adds the TextField properties to a field instance's script object.
 void addTextFieldProperties(TextField& field);
 

@@ -9,6 +9,7 @@
 #include "script/vm/native_arguments.h"
 #include "script/vm/property_record.h"
 #include "bindings/loading/request_headers.h"
+#include "bindings/script_embedder.h"
 #include "script/vm/script_runtime.h"
 #include "script/lib/url_variables.h"
 #include "script/lib/xml/xml_natives.h"
@@ -84,7 +85,7 @@ void request(NativeCallRecord& call, ScriptObject* self) {
   if (call.method == 1 && hasArgument(call, 1) && !argumentAt(call, 1).isNull() && !argumentAt(call, 1).isUndefined())
     r.window = toText(rt, argumentAt(call, 1));
   if (r.target) resetTarget(rt, r.target);
-  call.result = ScriptValue::boolean(rt.dataLoads().requestData(rt, call.target, r));
+  call.result = ScriptValue::boolean(embedderOf(rt).dataLoads().requestData(rt, call.target, r));
 }
 
 }  // namespace

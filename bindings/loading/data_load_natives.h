@@ -4,6 +4,8 @@
 //   2 sendAndLoad(url, target, [method]), 3 decode(text).
 #include <cstdint>
 
+#include "script/vm/native_class_table.h"
+
 namespace lumora {
 
 struct NativeCallRecord;
@@ -14,5 +16,7 @@ constexpr int kDataLoadNativeClass = 301;
 constexpr uint16_t kStyleSheetObject = 113;
 
 void dataLoadNatives(NativeCallRecord& call);
+inline constexpr NativeClass kDataLoadNatives{kDataLoadNativeClass, "load, send, sendAndLoad, decode",
+                                              dataLoadNatives};
 
 }  // namespace lumora

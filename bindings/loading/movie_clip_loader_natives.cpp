@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "bindings/script_embedder.h"
 #include "script/vm/array_object.h"
 #include "script/vm/common_names.h"
 #include "script/vm/conversions.h"
@@ -65,7 +66,8 @@ void loadClip(NativeCallRecord& call, ScriptObject* self) {
     return;
   }
   const std::string url = toText(call.rt, arg(call, 0));
-  call.result = ScriptValue::boolean(call.rt.clipLoads().loadClip(call.rt, call.target, url, target, self));
+  ClipLoadService& loads = embedderOf(call.rt).clipLoads();
+  call.result = ScriptValue::boolean(loads.loadClip(call.rt, call.target, url, target, self));
 }
 
 // An object with the clip's byte counts (-1 read as 0) when the clip is
@@ -76,10 +78,11 @@ void getProgress(NativeCallRecord& call) {
   ScriptObject* progress = newObject(call.rt, names::object());
   if (!progress) return;
   call.result = ScriptValue::object(progress);
-  MovieClip* clip = call.rt.clipLoads().findClip(call.target, target);
+  ClipLoadService& loads = embedderOf(call.rt).clipLoads();
+  MovieClip* clip = loads.findClip(call.target, target);
   if (!clip) return;
   double loaded = -1, total = -1;
-  call.rt.clipLoads().bytesOf(clip, loaded, total);
+  loads.bytesOf(clip, loaded, total);
   static AtomRef loadedName = Atom::intern("bytesLoaded");
   static AtomRef totalName = Atom::intern("bytesTotal");
   progress->put(call.rt, loadedName.get(), ScriptValue::number(loaded < 0 ? 0 : loaded));
@@ -89,7 +92,8 @@ void getProgress(NativeCallRecord& call) {
 void unloadClip(NativeCallRecord& call) {
   if (call.args.empty()) return;
   std::string target;
-  const bool queued = targetText(call, arg(call, 0), target) && call.rt.clipLoads().unloadClip(call.target, target);
+  const bool queued =
+      targetText(call, arg(call, 0), target) && embedderOf(call.rt).clipLoads().unloadClip(call.target, target);
   call.result = ScriptValue::boolean(queued);
 }
 

@@ -5,6 +5,8 @@
 // "onLoadError" and "onLoadInit" through the loader's broadcastMessage.
 #include <cstdint>
 
+#include "script/vm/native_class_table.h"
+
 namespace lumora {
 
 struct NativeCallRecord;
@@ -14,5 +16,7 @@ constexpr int kMovieClipLoaderNativeClass = 112;
 constexpr uint16_t kMovieClipLoaderObject = 112;
 
 void movieClipLoaderNatives(NativeCallRecord& call);
+inline constexpr NativeClass kMovieClipLoaderNatives{kMovieClipLoaderNativeClass, "MovieClipLoader",
+                                                     movieClipLoaderNatives};
 
 }  // namespace lumora

@@ -7,6 +7,8 @@
 // 103 parseColor.
 #include <string_view>
 
+#include "script/vm/native_class_table.h"
+
 namespace lumora {
 
 struct NativeCallRecord;
@@ -14,7 +16,11 @@ class ScriptObject;
 class ScriptRuntime;
 struct TextFormatRecord;
 
+constexpr int kStyleSheetNativeClass = 113;
+
 void styleSheetNatives(NativeCallRecord& call);
+inline constexpr NativeClass kStyleSheetNatives{kStyleSheetNativeClass, "TextField.StyleSheet",
+                                                styleSheetNatives};
 
 // The TextFormat a sheet holds for a selector, or null.
 const TextFormatRecord* styleOfSheet(ScriptRuntime& rt, ScriptObject* sheet, std::string_view selector);

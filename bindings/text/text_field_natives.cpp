@@ -26,13 +26,13 @@
 #include "text/text_field.h"
 #include "text/text_fields.h"
 #include "text/text_format.h"
+#include "bindings/text/text_field_natives.h"
 #include "bindings/text/text_format_natives.h"
 
 namespace lumora {
 
 namespace {
 
-constexpr int kTextFieldClass = 104;
 constexpr int32_t kCreatedDepthEnd = 1064960;
 
 // The properties in native order.
@@ -329,8 +329,8 @@ void addTextFieldProperties(TextField& field) {
   ScriptRuntime& rt = clip->runtime();
   ScriptObject* object = clip->scriptObject();
   for (int k = 0; k < kPropertyCount; ++k) {
-    ScriptObject* getter = makeTableNative(rt, kTextFieldClass, 2 * k + 1);
-    ScriptObject* setter = makeTableNative(rt, kTextFieldClass, 2 * k + 2);
+    ScriptObject* getter = makeTableNative(rt, kTextFieldNativeClass, 2 * k + 1);
+    ScriptObject* setter = makeTableNative(rt, kTextFieldNativeClass, 2 * k + 2);
     if (!getter || !setter) return;
     AtomRef name = Atom::intern(kProperties[k]);
     object->addProperty(rt, name.get(), ScriptValue::object(getter), ScriptValue::object(setter));

@@ -28,7 +28,6 @@ namespace lumora {
 
 namespace {
 
-constexpr int kTextFormatClass = 110;
 constexpr uint16_t kTextFormatObject = 110;
 constexpr int kGetTextExtent = 35;
 
@@ -195,13 +194,13 @@ TextFormatData* attach(ScriptRuntime& rt, ScriptObject* self) {
   self->setNative(std::move(data));
   self->setKind(kTextFormatObject);
   for (int k = 0; k < kPropertyCount; ++k) {
-    ScriptObject* getter = makeTableNative(rt, kTextFormatClass, 2 * k + 1);
-    ScriptObject* setter = makeTableNative(rt, kTextFormatClass, 2 * k + 2);
+    ScriptObject* getter = makeTableNative(rt, kTextFormatNativeClass, 2 * k + 1);
+    ScriptObject* setter = makeTableNative(rt, kTextFormatNativeClass, 2 * k + 2);
     if (!getter || !setter) break;
     AtomRef name = Atom::intern(kProperties[k].name);
     self->addProperty(rt, name.get(), ScriptValue::object(getter), ScriptValue::object(setter));
   }
-  if (ScriptObject* extent = makeTableNative(rt, kTextFormatClass, kGetTextExtent)) {
+  if (ScriptObject* extent = makeTableNative(rt, kTextFormatNativeClass, kGetTextExtent)) {
     AtomRef name = Atom::intern("getTextExtent");
     self->define(rt, name.get(), ScriptValue::object(extent), kDontEnum);
   }

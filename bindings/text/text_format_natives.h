@@ -1,6 +1,7 @@
 #pragma once
 // The TextFormat class (native class 110): the constructor (0), the
 // property getters (2k + 1) and setters (2k + 2) and getTextExtent (35).
+#include "script/vm/native_class_table.h"
 #include "script/vm/script_value.h"
 #include "text/text_format.h"
 
@@ -9,7 +10,10 @@ namespace lumora {
 struct NativeCallRecord;
 class ScriptRuntime;
 
+constexpr int kTextFormatNativeClass = 110;
+
 void textFormatNatives(NativeCallRecord& call);
+inline constexpr NativeClass kTextFormatNatives{kTextFormatNativeClass, "TextFormat", textFormatNatives};
 
 // A new TextFormat object holding the record.
 ScriptValue makeTextFormatObject(ScriptRuntime& rt, const TextFormatRecord& record);

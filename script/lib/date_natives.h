@@ -5,6 +5,8 @@
 // 128 + n (getUTCFullYear ... setUTCMilliseconds).
 #include <string>
 
+#include "script/vm/native_class_table.h"
+
 namespace lumora {
 
 struct NativeCallRecord;
@@ -13,6 +15,7 @@ class LocalZone;
 constexpr int kDateNativeClass = 103;
 
 void dateNatives(NativeCallRecord& call);
+inline constexpr NativeClass kDateNatives{kDateNativeClass, "Date", dateNatives};
 
 // The zone rule in force, read again when TZ changes.
 const LocalZone& currentLocalZone();

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "script/vm/native_class_table.h"
+
 namespace lumora {
 
 struct NativeCallRecord;
@@ -14,6 +16,8 @@ struct NativeCallRecord;
 constexpr int kGlobalFunctionsClass = 100;
 
 void globalFunctions(NativeCallRecord& call);
+inline constexpr NativeClass kGlobalFunctionNatives{kGlobalFunctionsClass, "global functions",
+                                                    globalFunctions};
 
 // The byte forms behind escape and unescape. `keepUtf8Sequences` copies
 // multi-byte UTF-8 sequences untouched (Unicode movies without

@@ -3,6 +3,8 @@
 // constructor. `new Number(x)` makes `this` a Number wrapper; called as a
 // function it converts its argument. The prototype methods answer only for
 // Number wrappers.
+#include "script/vm/native_class_table.h"
+
 namespace lumora {
 
 struct NativeCallRecord;
@@ -10,5 +12,6 @@ struct NativeCallRecord;
 constexpr int kNumberClass = 106;
 
 void numberNatives(NativeCallRecord& call);
+inline constexpr NativeClass kNumberNatives{kNumberClass, "Number", numberNatives};
 
 }  // namespace lumora

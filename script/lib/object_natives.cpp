@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "bindings/clip_classes.h"
 #include "script/vm/common_names.h"
 #include "script/vm/conversions.h"
 #include "script/vm/function_object.h"
@@ -80,7 +79,9 @@ void objectNatives(NativeCallRecord& call) {
     case 5: boolean(self && self->hasOwnProperty(rt, nameArg(call, 0).get())); return;
     case 6: boolean(self && self->isPrototypeOf(rt, arg(call, 0))); return;
     case 7: boolean(self && self->isPropertyEnumerable(rt, nameArg(call, 0).get())); return;
-    case 8: registerClassNative(call); return;
+    case 8:
+      boolean(call.args.size() >= 2 && rt.host().registerClass(call.target, call.args[0], call.args[1]));
+      return;
     case 10: {
       ScriptValue self = thisArgument(call);
       if (!rt.host().mayReachObject(self.objectOrClipObject())) return;

@@ -6,6 +6,8 @@
 // and 14 String.fromCharCode. The prototype methods work on string(this),
 // so they serve objects of any kind; positions count 16-bit units. Strings
 // they make are of the running code's version.
+#include "script/vm/native_class_table.h"
+
 namespace lumora {
 
 struct NativeCallRecord;
@@ -13,5 +15,6 @@ struct NativeCallRecord;
 constexpr int kStringClass = 251;
 
 void stringNatives(NativeCallRecord& call);
+inline constexpr NativeClass kStringNatives{kStringClass, "String", stringNatives};
 
 }  // namespace lumora

@@ -29,6 +29,8 @@ ActionInterpreter::~ActionInterpreter() {
   if (&rt_.host() == host_) rt_.setHost(nullptr);
 }
 
+bool ActionInterpreter::constructing() { return top_ && top_->kind == ContextKind::Construct; }
+
 void ActionInterpreter::setScriptLimits(uint16_t recursion, uint16_t timeoutSeconds) {
   limits_.recursion = recursion;
   limits_.timeLimitMs = int32_t(timeoutSeconds) * 1000;

@@ -111,6 +111,8 @@ class ActionInterpreter final : public BytecodeRunner {
   void nativeProgress() override {
     if (++actionCounter_ == 0) timeCheck();
   }
+  // Whether the context executing now is a constructor's.
+  bool constructing() override;
 
   // ---- state shared with the opcode handlers ----
   ValueStack& stack() { return stack_; }

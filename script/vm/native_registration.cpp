@@ -3,11 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "script/vm/action_interpreter.h"
 #include "script/vm/array_object.h"
 #include "script/vm/common_names.h"
 #include "script/vm/conversions.h"
-#include "script/vm/native_class_table.h"
 #include "script/vm/number_format.h"
 #include "script/vm/property_record.h"
 #include "script/vm/script_host.h"
@@ -69,10 +67,23 @@ const ScriptValue& unwrapped(const ScriptValue& v) {
 
 }  // namespace
 
+// One line per class.
+constexpr NativeClass kEngineClasses[] = {
+    kSetPropFlagsNatives,      // 1
+    kConstructCheckNatives,    // 2
+    kConversionNatives,        // 3
+    kSetNativeNatives,         // 4
+    kUpdateAfterEventNatives,  // 9
+    kCaseNatives,              // 102
+    kAccessibilityNatives,     // 1999
+};
+
+std::span<const NativeClass> engineClasses() { return kEngineClasses; }
+
 ScriptObject* makeTableNative(ScriptRuntime& rt, int classNumber, int methodNumber, bool constructor) {
-  NativeClassDispatcher dispatcher = findNativeClass(classNumber);
-  if (!dispatcher) return nullptr;
-  return makeNativeFunction(rt, dispatcher, classNumber, methodNumber, constructor);
+  const NativeClass* nativeClass = rt.nativeClasses().find(classNumber);
+  if (!nativeClass) return nullptr;
+  return makeNativeFunction(rt, nativeClass->dispatch, classNumber, methodNumber, constructor);
 }
 
 ScriptObject* makeRegistrationPrimitive(ScriptRuntime& rt, bool constructor) {
@@ -150,9 +161,7 @@ void setNativeNative(NativeCallRecord& call) {
 
 void constructCheckNative(NativeCallRecord& call) {
   if (call.method != 0) return;
-  auto* interp = dynamic_cast<ActionInterpreter*>(&call.rt.runner());
-  ActionContext* cx = interp ? interp->current() : nullptr;
-  call.result = ScriptValue::boolean(cx && cx->kind == ContextKind::Construct);
+  call.result = ScriptValue::boolean(call.rt.runner().constructing());
 }
 
 void conversionNatives(NativeCallRecord& call) {

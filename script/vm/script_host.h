@@ -1,20 +1,22 @@
 #pragma once
 // What the interpreter asks of the player around it: trace output, the
 // slow-script question, the root clip, target paths, the frame actions of
-// A_CALL_FRAME, URL requests, drag, quality and sound. The player supplies
-// an implementation; ScriptHostStandIn answers "nothing there" to each, so
-// the interpreter runs on its own in tests and fuzzing.
+// A_CALL_FRAME, URL requests, drag, quality, sound and the classes of
+// exported clips. The player supplies an implementation; ScriptHostStandIn
+// answers "nothing there" to each, so the interpreter runs on its own in
+// tests and fuzzing.
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "script/vm/script_value.h"
+
 namespace lumora {
 
 class MovieClip;
 class ScriptObject;
-class LocalTextChannel;
 
 struct UrlRequest {
   std::string_view url;
@@ -81,8 +83,12 @@ class ScriptHost {
   // The same for any object: a clip's object by its clip, other objects by
   // the domain they were made in.
   virtual bool mayReachObject(ScriptObject* object) { return true; }
-  // The text channel to local programs; null when the player has none.
-  virtual LocalTextChannel* textChannel() { return nullptr; }
+  // Object.registerClass(symbol, constructor) called from `caller`'s code:
+  // clips exported as symbol get the class (none when the constructor is
+  // null or undefined). False when refused.
+  virtual bool registerClass(MovieClip* caller, const ScriptValue& symbol, const ScriptValue& constructor) {
+    return false;
+  }
 };
 
 class ScriptHostStandIn final : public ScriptHost {};

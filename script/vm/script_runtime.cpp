@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/frame_clock.h"
+#include "script/vm/native_registration.h"
 #include "script/vm/property_record.h"
 #include "script/vm/script_host.h"
 #include "script/vm/script_object.h"
@@ -41,7 +42,10 @@ namespace {
 ScriptHostStandIn standInHost;
 }  // namespace
 
-ScriptRuntime::ScriptRuntime() : host_(&standInHost) { setClock(processClock); }
+ScriptRuntime::ScriptRuntime() : host_(&standInHost) {
+  setClock(processClock);
+  nativeClasses_.add(engineClasses());
+}
 
 void ScriptRuntime::setHost(ScriptHost* host) { host_ = host ? host : &standInHost; }
 

@@ -1,9 +1,12 @@
 #pragma once
 // The state the value and object layers share with the interpreter: the
 // version rules of the running code, the abort flag, the _global in force,
-// the object heap, and the services that belong to other parts of the
-// engine (running byte code, resolving clip paths), reached through small
-// interfaces so that each part can be built and tested on its own.
+// the object heap, the native classes, and the services that belong to
+// other parts of the engine (running byte code, resolving clip paths),
+// reached through small interfaces so that each part can be built and
+// tested on its own. What the application embedding the engine offers its
+// own natives hangs on one typed slot, the embedder, which the engine only
+// carries.
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -11,12 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "bindings/loading/clip_load_service.h"
-#include "bindings/loading/data_load_service.h"
 #include "script/vm/code_version.h"
 #include "script/vm/garbage_collector.h"
+#include "script/vm/native_class_table.h"
 #include "script/vm/random_generator.h"
-#include "sound/sound_service.h"
 #include "script/vm/script_value.h"
 
 namespace lumora {
@@ -24,8 +25,10 @@ namespace lumora {
 class ScriptRuntime;
 class ScopeChain;
 class ScriptHost;
-class IntervalTimers;
 struct PropertyRecord;
+// Defined by the application that embeds the engine (the player's in
+// bindings/script_embedder.h); the engine never looks into it.
+class ScriptEmbedder;
 
 struct ScriptLimits {
   int prototypeSteps = 256;   // longer chains stop all scripts
@@ -62,6 +65,8 @@ class BytecodeRunner {
   // A native working through a long loop reports now and then, so the
   // script time limit also stops natives that never run byte code.
   virtual void nativeProgress() {}
+  // Whether the code running now runs as a constructor (new F()).
+  virtual bool constructing() { return false; }
 };
 
 // Stand-in until the interpreter exists: byte-code functions do not run and
@@ -122,13 +127,17 @@ class ScriptRuntime {
   void setRunner(BytecodeRunner* runner) { runner_ = runner ? runner : &standInRunner_; }
   PathResolver& paths() { return *paths_; }
   void setPaths(PathResolver* paths) { paths_ = paths ? paths : &standInPaths_; }
-  ClipLoadService& clipLoads() { return *clipLoads_; }
-  void setClipLoads(ClipLoadService* loads) { clipLoads_ = loads ? loads : &standInClipLoads_; }
-  DataLoadService& dataLoads() { return *dataLoads_; }
-  void setDataLoads(DataLoadService* loads) { dataLoads_ = loads ? loads : &noDataLoads_; }
-  // The player's sound part; a stand-in that plays nothing until one is set.
-  SoundService& sounds() { return *sounds_; }
-  void setSounds(SoundService* sounds) { sounds_ = sounds ? sounds : &standInSounds_; }
+
+  // The native classes ASnative, ASconstructor and ASSetNative make
+  // functions of. A new runtime holds the engine's own (engineClasses());
+  // the library and the embedder register theirs.
+  NativeClassTable& nativeClasses() { return nativeClasses_; }
+  const NativeClassTable& nativeClasses() const { return nativeClasses_; }
+
+  // The application around the engine, for its own natives; null until it
+  // sets one.
+  ScriptEmbedder* embedder() const { return embedder_; }
+  void setEmbedder(ScriptEmbedder* embedder) { embedder_ = embedder; }
 
   // The player around the scripts; natives reach it here. The interpreter
   // sets it; without one a host that answers nothing stands in.
@@ -166,9 +175,6 @@ class ScriptRuntime {
   // the time since the clock was set, so that runs repeat.
   void fixWallClockStart(double msSince1970) { wallClockStart_ = msSince1970; }
   double wallClock() const;
-  // The player's interval timers (setInterval); null without a player.
-  IntervalTimers* intervalTimers() const { return intervalTimers_; }
-  void setIntervalTimers(IntervalTimers* timers) { intervalTimers_ = timers; }
   // The generator of A_RANDOM and Math.random, seeded from the clock.
   RandomGenerator& random() { return random_; }
 
@@ -182,18 +188,13 @@ class ScriptRuntime {
   PathResolverStandIn standInPaths_;
   BytecodeRunner* runner_ = &standInRunner_;
   PathResolver* paths_ = &standInPaths_;
-  ClipLoadServiceStandIn standInClipLoads_;
-  ClipLoadService* clipLoads_ = &standInClipLoads_;
-  NoDataLoads noDataLoads_;
-  DataLoadService* dataLoads_ = &noDataLoads_;
-  SoundServiceStandIn standInSounds_;
-  SoundService* sounds_ = &standInSounds_;
+  NativeClassTable nativeClasses_;
+  ScriptEmbedder* embedder_ = nullptr;
   ScriptHost* host_;
   std::vector<RefPtr<PropertyRecord>> changed_;
   MillisecondClock clock_;
   int32_t startTime_ = 0;
   double wallClockStart_ = std::numeric_limits<double>::quiet_NaN();  // NaN: the system's wall clock
-  IntervalTimers* intervalTimers_ = nullptr;
   RandomGenerator random_{[this] { return clock(); }};
 };
 

@@ -37,17 +37,19 @@ class FakeChannel final : public LocalTextChannel {
 class BootstrapHost final : public test::TraceHost {
  public:
   bool localFileContext(MovieClip*) override { return local; }
-  LocalTextChannel* textChannel() override { return &channel; }
   bool local = true;
-  FakeChannel channel;
 };
 
 struct Environment {
+  FakeChannel channel;
+  ScriptEmbedder embedder;
   ScriptRuntime rt;
   BootstrapHost host;
   ActionInterpreter interp{rt, &host};
   std::unique_ptr<test::FakeClip> root;
   explicit Environment(std::span<const uint8_t> stream = bootstrapMovieStream()) {
+    test::registerNativeClasses(rt, embedder);
+    embedder.setTextChannel(&channel);
     buildEnvironment(rt, interp, stream);
     root = std::make_unique<test::FakeClip>(rt, "_level0");
     host.root = root.get();
@@ -489,7 +491,7 @@ TEST_P(LocalTextChannelAccess, OpensOnlyForLocalFilesWhenAllowed) {
   const ChannelCase& c = GetParam();
   Environment env;
   env.host.local = c.local;
-  env.host.channel.settings().allowed = c.allowed;
+  env.channel.settings().allowed = c.allowed;
   std::string code = std::string("push ") + c.port + R"(, int 1, int 5, int 2341, int 2, "ASnative"
       call_function
       push undefined
@@ -502,7 +504,7 @@ TEST_P(LocalTextChannelAccess, OpensOnlyForLocalFilesWhenAllowed) {
       trace
   )";
   EXPECT_EQ(env.run(code, 7), c.traced);
-  if (std::string(c.traced).rfind("true", 0) != 0) EXPECT_TRUE(env.host.channel.opened.empty());
+  if (std::string(c.traced).rfind("true", 0) != 0) EXPECT_TRUE(env.channel.opened.empty());
 }
 
 const ChannelCase kChannel[] = {

@@ -202,10 +202,8 @@ TEST(ClipClasses, RegisterClassRunsTheConstructorAfterInit) {
   test::ClipRig rig;
   ScriptRuntime& rt = rig.rt();
   ScriptObject* root = rig.root()->scriptObject();
-  root->put(rt, Atom::intern("attachMovie").get(),
-            ScriptValue::object(makeNativeFunction(rt, findNativeClass(900), 900, 0)));
-  root->put(rt, Atom::intern("registerClass").get(),
-            ScriptValue::object(makeNativeFunction(rt, findNativeClass(101), 101, 8)));
+  root->put(rt, Atom::intern("attachMovie").get(), ScriptValue::object(makeTableNative(rt, 900, 0)));
+  root->put(rt, Atom::intern("registerClass").get(), ScriptValue::object(makeTableNative(rt, 101, 8)));
   rig.run(R"(
     push "_global"
     get_variable

@@ -13,7 +13,7 @@
 #include "script/vm/conversions.h"
 #include "script/vm/function_object.h"
 #include "bindings/instance_clip.h"
-#include "script/vm/native_class_table.h"
+#include "script/vm/native_registration.h"
 #include "bindings/player_scripts.h"
 #include "tests/script/interpreter_harness.h"
 
@@ -72,7 +72,7 @@ struct ClipRig {
 
   // Calls native (class, method) with `self` as this.
   ScriptValue call(int classNumber, int method, const ScriptValue& self, std::vector<ScriptValue> args = {}) {
-    ScriptObject* f = makeNativeFunction(rt(), findNativeClass(classNumber), classNumber, method);
+    ScriptObject* f = makeTableNative(rt(), classNumber, method);
     ScriptValue result;
     callFunction(rt(), ScriptValue::object(f), self, args, result, root());
     return result;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "script/vm/function_object.h"
-#include "script/vm/native_class_table.h"
+#include "script/vm/native_registration.h"
 #include "script/vm/property_record.h"
 #include "script/vm/script_object.h"
 #include "script/vm/script_runtime.h"
@@ -17,7 +17,7 @@ namespace lumora::test {
 inline void addCoreBuiltIns(ScriptRuntime& rt) {
   ScriptObject* global = rt.global();
   auto native = [&](int classNumber, int method, bool constructor = false) {
-    return makeNativeFunction(rt, findNativeClass(classNumber), classNumber, method, constructor);
+    return makeTableNative(rt, classNumber, method, constructor);
   };
   auto put = [&](ScriptObject* o, const std::string& name, ScriptObject* value) {
     o->define(rt, Atom::intern(name).get(), ScriptValue::object(value), kDontEnum);

@@ -11,6 +11,7 @@
 #include "script/lib/global_object.h"
 #include "script/vm/script_runtime.h"
 #include "tests/script/fake_clip.h"
+#include "tests/script/native_classes.h"
 #include "tools/action_assembler.h"
 
 namespace lumora::test {
@@ -38,11 +39,13 @@ inline std::vector<uint8_t> assemble(std::string_view text, int version = 7) {
 }
 
 struct Interp {
+  ScriptEmbedder embedder;
   ScriptRuntime rt;
   TraceHost host;
   ActionInterpreter interp{rt, &host};
   std::unique_ptr<FakeClip> root;
   explicit Interp(int version = 7) {
+    registerNativeClasses(rt, embedder);
     makeGlobalObject(rt);
     root = std::make_unique<FakeClip>(rt, "_level0", ClipKind::Sprite, version);
     host.root = root.get();

@@ -26,7 +26,7 @@ struct IntervalRig {
 
   IntervalRig() {
     env.rt.setClock([this] { return now; });
-    env.rt.setIntervalTimers(&timers);
+    env.embedder.setIntervalTimers(&timers);
   }
   ~IntervalRig() { timers.clearAll(); }
 

@@ -48,7 +48,7 @@ TEST(MovieClipLoaderNativesTest, TheConstructorMakesALoaderThatListensToItself) 
 TEST(MovieClipLoaderNativesTest, MethodsCheckTheirArguments) {
   ScriptEnv env(7);
   RecordingLoads loads;
-  env.rt.setClipLoads(&loads);
+  env.embedder.setClipLoads(&loads);
   ScriptValue loader = env.obj();
   call(env, 0, loader, {});
   // Not a loader: nothing happens.
@@ -71,7 +71,7 @@ TEST(MovieClipLoaderNativesTest, MethodsCheckTheirArguments) {
   ScriptValue progress = call(env, 101, loader, {env.str("box")});
   ASSERT_TRUE(progress.isObject());
   EXPECT_TRUE(env.get(progress, "bytesLoaded").isUndefined());
-  env.rt.setClipLoads(nullptr);
+  env.embedder.setClipLoads(nullptr);
 }
 
 }  // namespace

@@ -1,17 +1,22 @@
 // Every native method the bootstrap registers sits where scripts look for it
 // and carries its class and method number, so ASnative(class, n) and the
-// named method reach the same native code.
+// named method reach the same native code; and the registration lists of
+// the engine, the library and the player give a runtime each class once.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "bindings/player_classes.h"
 #include "resources/bootstrap_movie.h"
+#include "script/lib/bootstrap.h"
+#include "script/lib/library_classes.h"
 #include "script/vm/action_interpreter.h"
 #include "script/vm/atom.h"
-#include "script/lib/bootstrap.h"
 #include "script/vm/function_object.h"
+#include "script/vm/native_registration.h"
 #include "script/vm/script_object.h"
 #include "tests/script/interpreter_harness.h"
 
@@ -105,9 +110,11 @@ ScriptObject* member(ScriptRuntime& rt, ScriptObject* o, const std::string& name
 }
 
 TEST(NativeRegistration, EveryListedMethodCarriesItsNumbers) {
+  ScriptEmbedder embedder;
   ScriptRuntime rt;
   test::TraceHost host;
   ActionInterpreter interp{rt, &host};
+  test::registerNativeClasses(rt, embedder);
   buildEnvironment(rt, interp, bootstrapMovieStream());
   ASSERT_NE(rt.global(), nullptr);
   int checked = 0;
@@ -128,6 +135,54 @@ TEST(NativeRegistration, EveryListedMethodCarriesItsNumbers) {
     }
   }
   EXPECT_EQ(checked, 257);  // every name of the lists above
+  for (const NativeList& list : kLists)
+    EXPECT_NE(rt.nativeClasses().find(list.classNumber), nullptr) << list.target << " " << list.classNumber;
+}
+
+// Each class number comes from one list only, and together the lists give
+// a player's runtime these classes: the ones with natives and the reserved
+// stand-ins.
+TEST(NativeRegistration, ListsRegisterEachClassOnce) {
+  std::map<int, std::string> owner;
+  auto enter = [&](const char* list, std::span<const NativeClass> classes) {
+    for (const NativeClass& c : classes) {
+      EXPECT_NE(c.dispatch, nullptr) << list << " " << c.number;
+      EXPECT_NE(std::string(c.name), "") << list << " " << c.number;
+      auto [it, added] = owner.emplace(c.number, list);
+      EXPECT_TRUE(added) << c.number << " in " << it->second << " and " << list;
+    }
+  };
+  enter("engine", engineClasses());
+  enter("library", libraryClasses());
+  enter("player", playerClasses());
+  enter("reserved", reservedClasses());
+  for (const NativeClass& c : reservedClasses()) EXPECT_EQ(c.dispatch, &nativesNotBuilt) << c.number;
+
+  ScriptEmbedder embedder;
+  ScriptRuntime rt;
+  test::registerNativeClasses(rt, embedder);
+  EXPECT_EQ(rt.embedder(), &embedder);
+  std::vector<int> numbers;
+  for (const NativeClass& c : rt.nativeClasses().classes()) numbers.push_back(c.number);
+  const std::vector<int> expected = {1,    2,    3,    4,    5,    9,    11,   12,   100,  101,  102,  103,
+                                     104,  105,  106,  107,  110,  111,  112,  113,  200,  250,  251,  252,
+                                     253,  300,  301,  400,  500,  600,  666,  667,  700,  800,  900,  901,
+                                     1066, 1067, 1999, 2100, 2101, 2102, 2104, 2106, 2107, 2200, 2201, 2341};
+  EXPECT_EQ(numbers, expected);
+  EXPECT_EQ(owner.size(), expected.size());
+}
+
+// A bare runtime knows only the engine's own classes; ASnative of anything
+// else gives nothing.
+TEST(NativeRegistration, BareRuntimeHasTheEngineClasses) {
+  ScriptRuntime rt;
+  EXPECT_EQ(rt.embedder(), nullptr);
+  EXPECT_EQ(rt.nativeClasses().classes().size(), engineClasses().size());
+  EXPECT_NE(makeTableNative(rt, kSetPropFlagsClass, 0), nullptr);
+  EXPECT_EQ(makeTableNative(rt, 101, 0), nullptr);
+  registerLibraryClasses(rt);
+  EXPECT_NE(makeTableNative(rt, 101, 0), nullptr);
+  EXPECT_EQ(makeTableNative(rt, 900, 0), nullptr);
 }
 
 }  // namespace

@@ -8,12 +8,15 @@
 #include "script/lib/global_object.h"
 #include "script/vm/script_object.h"
 #include "script/vm/script_runtime.h"
+#include "tests/script/native_classes.h"
 
 namespace lumora::test {
 
 struct ScriptEnv {
+  ScriptEmbedder embedder;
   ScriptRuntime rt;
   explicit ScriptEnv(int version = 7, bool inFunction = false) {
+    registerNativeClasses(rt, embedder);
     makeGlobalObject(rt);
     setVersion(version, inFunction);
   }

@@ -16,11 +16,13 @@ namespace lumora {
 namespace {
 
 struct Environment {
+  ScriptEmbedder embedder;
   ScriptRuntime rt;
   test::TraceHost host;
   ActionInterpreter interp{rt, &host};
   std::unique_ptr<test::FakeClip> root;
   Environment() {
+    test::registerNativeClasses(rt, embedder);
     buildEnvironment(rt, interp, bootstrapMovieStream());
     root = std::make_unique<test::FakeClip>(rt, "_level0");
     host.root = root.get();

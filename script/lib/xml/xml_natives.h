@@ -10,6 +10,8 @@
 //   300/0(text, object, ignoreWhite) tokens as plain objects on `object`
 #include <cstdint>
 
+#include "script/vm/native_class_table.h"
+
 namespace lumora {
 
 struct NativeCallRecord;
@@ -21,7 +23,10 @@ constexpr int kXmlTokensNativeClass = 300;
 constexpr uint16_t kLoadVarsObject = 0x0FD0;
 
 void xmlNatives(NativeCallRecord& call);
+inline constexpr NativeClass kXmlNatives{kXmlNativeClass, "XMLNode, XML, LoadVars", xmlNatives};
 void xmlTokensNative(NativeCallRecord& call);
+inline constexpr NativeClass kXmlTokenNatives{kXmlTokensNativeClass, "XML tokens to objects",
+                                              xmlTokensNative};
 
 // The tokenizer's text rules for the running code.
 struct XmlTextRules;
