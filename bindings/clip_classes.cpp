@@ -11,6 +11,7 @@
 #include "script/vm/function_object.h"
 #include "bindings/instance_clip.h"
 #include "bindings/player_scripts.h"
+#include "script/vm/native_arguments.h"
 #include "script/vm/script_object.h"
 
 namespace lumora {

@@ -23,7 +23,7 @@ int32_t clampTo(int32_t v, int32_t lo, int32_t hi) { return std::min(std::max(v,
 
 // Alpha percent, 100 when absent, within 0..100.
 int32_t alphaArgument(NativeCallRecord& call, size_t i) {
-  return givenArgument(call, i) ? clampTo(toInteger(call.rt, argumentAt(call, i)), 0, 100) : 100;
+  return clampTo(int32_t(givenIntegerArgument(call, i, 100)), 0, 100);
 }
 
 Point pointArgument(NativeCallRecord& call, size_t i) {
@@ -128,10 +128,10 @@ void beginGradientFill(NativeCallRecord& call, ClipDrawing& d) {
   if (call.args.size() != 5) return;
   const std::string type = toText(rt, argumentAt(call, 0));
   if (type != "linear" && type != "radial") return;
-  ScriptObject* colors = argumentAt(call, 1).objectOrClipObject();
-  ScriptObject* alphas = argumentAt(call, 2).objectOrClipObject();
-  ScriptObject* ratios = argumentAt(call, 3).objectOrClipObject();
-  ScriptObject* matrix = argumentAt(call, 4).objectOrClipObject();
+  ScriptObject* colors = objectArgument(call, 1);
+  ScriptObject* alphas = objectArgument(call, 2);
+  ScriptObject* ratios = objectArgument(call, 3);
+  ScriptObject* matrix = objectArgument(call, 4);
   if (!colors || !alphas || !ratios || !matrix) return;
   DrawGradient g;
   if (!gradientRecords(rt, *colors, *alphas, *ratios, g) || !gradientMatrix(rt, *matrix, g.matrix)) return;

@@ -19,15 +19,11 @@
 #include "script/vm/function_object.h"
 #include "bindings/instance_clip.h"
 #include "bindings/player_scripts.h"
+#include "script/vm/native_arguments.h"
 #include "script/vm/script_object.h"
 
 namespace lumora {
 namespace {
-
-const ScriptValue& arg(const NativeCallRecord& call, size_t i) {
-  static const ScriptValue undefined;
-  return i < call.args.size() ? call.args[i] : undefined;
-}
 
 Movie* movieOf(const Instance& i) {
   if (i.timeline && i.timeline->movie) return i.timeline->movie;
@@ -91,18 +87,18 @@ void attachMovie(NativeCallRecord& call, InstanceClip& self) {
   ScriptRuntime& rt = call.rt;
   if (call.args.size() < 3) return;
   Movie* movie = movieOf(self.instance());
-  Character* c = movie ? exportedCharacter(rt, *movie, toText(rt, arg(call, 0))) : nullptr;
+  Character* c = movie ? exportedCharacter(rt, *movie, toText(rt, argumentAt(call, 0))) : nullptr;
   int32_t stored = 0;
   if (!c || c->kind != CharacterKind::Sprite) return;
-  if (!storedDepthOf(rt, arg(call, 2), rt.version() >= 6, stored)) return;
-  const std::string name = toText(rt, arg(call, 1));
+  if (!storedDepthOf(rt, argumentAt(call, 2), rt.version() >= 6, stored)) return;
+  const std::string name = toText(rt, argumentAt(call, 1));
   PlaceRecord record;
   record.flags = kPlaceHasCharacter | kPlaceHasName;
   record.character = c;
   record.depth = stored;
   record.name = name.c_str();
   record.version = c->movie ? c->movie->version : self.movieVersion();
-  InstanceClip* clip = placeScripted(self.player(), self.instance(), record, arg(call, 3));
+  InstanceClip* clip = placeScripted(self.player(), self.instance(), record, argumentAt(call, 3));
   if (clip && rt.version() >= 6) call.result = ScriptValue::clip(clip);
 }
 
@@ -122,7 +118,7 @@ Character* emptySprite(Movie& movie) {
 void swapDepths(NativeCallRecord& call, InstanceClip& self) {
   Instance& me = self.instance();
   if (!me.parent || isLevelRoot(me) || me.depth < 0 || me.depth >= kReservedDepth) return;
-  const ScriptValue& target = arg(call, 0);
+  const ScriptValue& target = argumentAt(call, 0);
   int32_t depth = 0;
   if (target.isNumber()) {
     if (!storedDepthOf(call.rt, target, true, depth)) return;
@@ -139,7 +135,7 @@ void swapDepths(NativeCallRecord& call, InstanceClip& self) {
 
 // Converts the x and y properties of a point object (pixels) through m.
 void convertPoint(NativeCallRecord& call, const Matrix& m) {
-  ScriptObject* point = arg(call, 0).objectOrClipObject();
+  ScriptObject* point = objectArgument(call, 0);
   if (!point) return;
   ScriptRuntime& rt = call.rt;
   AtomRef x = Atom::intern("x"), y = Atom::intern("y");
@@ -154,14 +150,14 @@ void hitTest(NativeCallRecord& call, InstanceClip& self) {
   ScriptRuntime& rt = call.rt;
   bool hit = false;
   if (call.args.size() >= 2) {
-    const Point p{pixelsToTwips(toNumber(rt, arg(call, 0))), pixelsToTwips(toNumber(rt, arg(call, 1)))};
-    if (toBoolean(rt, arg(call, 2))) {
+    const Point p{pixelsToTwips(toNumber(rt, argumentAt(call, 0))), pixelsToTwips(toNumber(rt, argumentAt(call, 1)))};
+    if (toBoolean(rt, argumentAt(call, 2))) {
       hit = contentContains(self.player(), me, clipToStage(me), p);
     } else {
       hit = rectContains(boundsIn(me, nullptr), p);
     }
   } else if (call.args.size() == 1) {
-    InstanceClip* other = clipArgument(self, arg(call, 0));
+    InstanceClip* other = clipArgument(self, argumentAt(call, 0));
     if (!other) return;
     hit = rectsOverlap(boundsIn(me, nullptr), boundsIn(other->instance(), nullptr));
   } else {
@@ -175,8 +171,8 @@ void hitTest(NativeCallRecord& call, InstanceClip& self) {
 void getBounds(NativeCallRecord& call, InstanceClip& self) {
   Instance& me = self.instance();
   const Instance* space = &me;
-  if (!arg(call, 0).isUndefined()) {
-    InstanceClip* other = clipArgument(self, arg(call, 0));
+  if (givenArgument(call, 0)) {
+    InstanceClip* other = clipArgument(self, argumentAt(call, 0));
     if (!other) return;
     space = &other->instance();
   }
@@ -211,7 +207,7 @@ int32_t bytesOf(InstanceClip& self, bool loaded) {
 
 void setMask(NativeCallRecord& call, InstanceClip& self) {
   DisplayList& list = self.player().displayList();
-  const ScriptValue& target = arg(call, 0);
+  const ScriptValue& target = argumentAt(call, 0);
   if (target.isNullish()) {
     list.setScriptMask(self.instance(), nullptr);
     call.result = ScriptValue::boolean(true);
@@ -230,7 +226,7 @@ void setMask(NativeCallRecord& call, InstanceClip& self) {
 }
 
 void goTo(NativeCallRecord& call, InstanceClip& self, bool play) {
-  FrameReference ref = resolveFrameReference(call.rt, self.scripts(), &self, arg(call, 0));
+  FrameReference ref = resolveFrameReference(call.rt, self.scripts(), &self, argumentAt(call, 0));
   if (ref.valid()) ref.clip->gotoFrame(ref.frame, play);
 }
 
@@ -238,8 +234,8 @@ void duplicateMovieClip(NativeCallRecord& call, InstanceClip& self) {
   ScriptRuntime& rt = call.rt;
   if (call.args.size() < 2) return;
   int32_t stored = 0;
-  if (!storedDepthOf(rt, arg(call, 1), true, stored)) return;
-  InstanceClip* clip = duplicateClip(self, toText(rt, arg(call, 0)), stored, arg(call, 2));
+  if (!storedDepthOf(rt, argumentAt(call, 1), true, stored)) return;
+  InstanceClip* clip = duplicateClip(self, toText(rt, argumentAt(call, 0)), stored, argumentAt(call, 2));
   if (clip && rt.version() >= 6) call.result = ScriptValue::clip(clip);
 }
 
@@ -247,13 +243,13 @@ void startDrag(NativeCallRecord& call, InstanceClip& self) {
   ScriptRuntime& rt = call.rt;
   DragRequest drag;
   drag.clip = &self;
-  drag.lockCenter = toBoolean(rt, arg(call, 0));
-  drag.constrained = call.args.size() > 1 && !arg(call, 1).isUndefined();
+  drag.lockCenter = toBoolean(rt, argumentAt(call, 0));
+  drag.constrained = givenArgument(call, 1);
   if (drag.constrained) {
-    drag.x1 = toInteger(rt, arg(call, 1));
-    drag.y1 = toInteger(rt, arg(call, 2));
-    drag.x2 = toInteger(rt, arg(call, 3));
-    drag.y2 = toInteger(rt, arg(call, 4));
+    drag.x1 = toInteger(rt, argumentAt(call, 1));
+    drag.y1 = toInteger(rt, argumentAt(call, 2));
+    drag.x2 = toInteger(rt, argumentAt(call, 3));
+    drag.y2 = toInteger(rt, argumentAt(call, 4));
   }
   self.scripts().startDrag(drag);
 }
@@ -269,7 +265,7 @@ int32_t nextHighestDepth(InstanceClip& self) {
 
 void instanceAtDepth(NativeCallRecord& call, InstanceClip& self) {
   int32_t stored = 0;
-  if (call.args.empty() || !storedDepthOf(call.rt, arg(call, 0), false, stored)) return;
+  if (call.args.empty() || !storedDepthOf(call.rt, argumentAt(call, 0), false, stored)) return;
   for (Instance* c = self.instance().firstChild; c; c = c->next) {
     if (c->depth != stored) continue;
     if (InstanceClip* clip = InstanceClip::of(c)) call.result = ScriptValue::clip(clip);
@@ -378,9 +374,9 @@ void clipNatives(NativeCallRecord& call) {
     case 200:
       if (me.tabIndex >= 0) call.result = ScriptValue::number(me.tabIndex);
       return;
-    case 201: me.tabIndex = arg(call, 0).isNullish() ? -1 : toInteger(rt, arg(call, 0)); return;
+    case 201: me.tabIndex = argumentAt(call, 0).isNullish() ? -1 : toInteger(rt, argumentAt(call, 0)); return;
     case 300: call.result = ScriptValue::boolean(self->lockroot()); return;
-    case 301: self->setLockroot(toBoolean(rt, arg(call, 0))); return;
+    case 301: self->setLockroot(toBoolean(rt, argumentAt(call, 0))); return;
     default: return;
   }
 }

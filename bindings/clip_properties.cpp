@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/ascii_text.h"
 #include "core/movie/character.h"
 #include "base/fixed.h"
 #include "base/fixed_trig.h"
@@ -33,8 +34,6 @@ constexpr const char* kNames[kClipPropertyCount] = {
     "_soundbuftime", "_quality", "_xmouse", "_ymouse"};
 
 constexpr double kPi = 3.14159265358979323846;
-
-char folded(char ch) { return ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : ch; }
 
 // A double to an int32, saturating; NaN never reaches here.
 int32_t saturate(double v) {
@@ -117,7 +116,7 @@ int clipPropertyIndex(std::string_view name) {
     std::string_view candidate = kNames[i];
     if (candidate.size() != name.size()) continue;
     size_t k = 1;
-    while (k < name.size() && folded(name[k]) == candidate[k]) ++k;
+    while (k < name.size() && asciiLower(name[k]) == candidate[k]) ++k;
     if (k == name.size()) return i;
   }
   return -1;

@@ -7,6 +7,7 @@
 #include "script/vm/function_object.h"
 #include "bindings/instance_clip.h"
 #include "bindings/player_scripts.h"
+#include "script/vm/native_arguments.h"
 #include "script/vm/script_host.h"
 #include "script/vm/script_object.h"
 
@@ -54,7 +55,7 @@ InstanceClip* targetClip(NativeCallRecord& call) {
 
 void setTransform(NativeCallRecord& call, InstanceClip& clip) {
   ScriptRuntime& rt = call.rt;
-  ScriptObject* t = call.args.empty() ? nullptr : call.args[0].objectOrClipObject();
+  ScriptObject* t = objectArgument(call, 0);
   if (!t) return;
   ColorTransform cx = clip.instance().colorTransform;
   for (const Channel& c : kChannels) {

@@ -1,5 +1,6 @@
 #include "bindings/instance_clip.h"
 
+#include "base/ascii_text.h"
 #include "core/movie/character.h"
 #include "core/stage/clip_events.h"
 #include "core/stage/instance_paths.h"
@@ -17,8 +18,6 @@
 
 namespace lumora {
 namespace {
-
-char folded(char ch) { return ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : ch; }
 
 // Kinds that paths and special names can reach (video displays cannot).
 bool reachableByName(const Instance& i) {
@@ -45,11 +44,7 @@ int setting(ScriptRuntime& rt, ScriptObject* object, const char* name) {
 }  // namespace
 
 bool sameInstanceName(std::string_view a, std::string_view b, int version) {
-  if (a.size() != b.size()) return false;
-  if (version >= 7) return a == b;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (folded(a[i]) != folded(b[i])) return false;
-  return true;
+  return version >= 7 ? a == b : equalsIgnoringCase(a, b);
 }
 
 InstanceClip::InstanceClip(PlayerScripts& scripts, Instance& instance)

@@ -7,6 +7,7 @@
 #include "script/vm/conversions.h"
 #include "script/vm/function_object.h"
 #include "script/vm/movie_clip.h"
+#include "script/vm/native_arguments.h"
 #include "script/vm/script_object.h"
 #include "script/vm/script_runtime.h"
 
@@ -86,7 +87,7 @@ void setInterval(NativeCallRecord& call) {
 }
 
 void clearInterval(NativeCallRecord& call) {
-  if (call.args.empty() || call.args[0].isUndefined()) return;
+  if (!givenArgument(call, 0)) return;
   IntervalTimers* timers = embedderOf(call.rt).intervalTimers();
   if (timers) timers->clear(toInteger(call.rt, call.args[0]));
 }

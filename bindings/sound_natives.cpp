@@ -16,6 +16,7 @@
 #include "bindings/instance_clip.h"
 #include "bindings/player_scripts.h"
 #include "bindings/script_embedder.h"
+#include "script/vm/native_arguments.h"
 #include "script/vm/script_object.h"
 #include "script/vm/script_runtime.h"
 #include "sound/sound_service.h"
@@ -24,11 +25,6 @@ namespace lumora {
 namespace {
 
 constexpr int kLoadedSoundId = 1;
-
-const ScriptValue& arg(const NativeCallRecord& call, size_t i) {
-  static const ScriptValue undefined;
-  return i < call.args.size() ? call.args[i] : undefined;
-}
 
 class SoundLoad;
 
@@ -167,14 +163,14 @@ void getTransform(NativeCallRecord& call, const SoundTransform& t) {
 }
 
 void setPan(NativeCallRecord& call, SoundTransform& t) {
-  const int32_t p = truncated(call, arg(call, 0));
+  const int32_t p = truncated(call, argumentAt(call, 0));
   t.ll = 100, t.lr = 0, t.rr = 100, t.rl = 0;
   if (p > 0) t.ll = 100 - p;
   if (p < 0) t.rr = 100 + p;
 }
 
 void setTransform(NativeCallRecord& call, SoundTransform& t) {
-  ScriptObject* o = arg(call, 0).objectOrClipObject();
+  ScriptObject* o = objectArgument(call, 0);
   if (!o) return;
   const std::pair<const char*, int32_t SoundTransform::*> parts[] = {
       {"ll", &SoundTransform::ll}, {"lr", &SoundTransform::lr}, {"rr", &SoundTransform::rr}, {"rl", &SoundTransform::rl}};
@@ -223,7 +219,7 @@ void attachSound(NativeCallRecord& call, ScriptObject* self, SoundRecord& r) {
   bool named = false;
   Instance* target = targetInstance(call, r, named);
   if (named && !target) return;
-  const Character* c = exportedSound(call, target, toText(call.rt, arg(call, 0)));
+  const Character* c = exportedSound(call, target, toText(call.rt, argumentAt(call, 0)));
   if (!c) return;
   r.attachedId = c->id;
   r.attachedMovie = c->movie;
@@ -268,8 +264,8 @@ void start(NativeCallRecord& call, SoundRecord& r) {
   bool refused = false;
   Instance* owner = ownerInstance(call, r, refused);
   if (refused || !owner) return;
-  const double offset = call.args.size() > 0 ? toNumber(call.rt, arg(call, 0)) : 0;
-  const int32_t loops = call.args.size() > 1 ? truncated(call, arg(call, 1)) : 0;
+  const double offset = numberArgument(call, 0, 0);
+  const int32_t loops = int32_t(integerArgument(call, 1, 0));
   const double seconds = std::isnan(offset) ? 0 : offset;
   if (r.loadClip && r.streaming) {
     startStream(call.rt, *owner, r, seconds);
@@ -286,7 +282,7 @@ void start(NativeCallRecord& call, SoundRecord& r) {
 }
 
 void stop(NativeCallRecord& call, SoundRecord& r) {
-  const std::string name = call.args.empty() ? std::string() : toText(call.rt, arg(call, 0));
+  const std::string name = textArgument(call, 0, "");
   const char* exportName = call.args.empty() ? nullptr : name.c_str();
   if (r.loadClip) {
     embedderOf(call.rt).sounds().stopSoundsOf(*r.state);
@@ -331,7 +327,7 @@ void loadSound(NativeCallRecord& call, ScriptObject* self, SoundRecord& r) {
   if (!from || call.args.empty()) return;
   r.attachedId = kLoadedSoundId;
   r.loadClip = true;
-  r.streaming = call.args.size() > 1 && toBoolean(call.rt, arg(call, 1));
+  r.streaming = call.args.size() > 1 && toBoolean(call.rt, argumentAt(call, 1));
   embedderOf(call.rt).sounds().stopSoundsOf(*r.state);
   r.state->abandoned = true;
   r.state = std::make_shared<SoundObjectState>();
@@ -343,7 +339,7 @@ void loadSound(NativeCallRecord& call, ScriptObject* self, SoundRecord& r) {
   defineAccessors(call, self);
   r.load = std::make_shared<SoundLoad>(call.rt, from->player(), self, &r);
   LoadRequest request;
-  request.url = toText(call.rt, arg(call, 0));
+  request.url = toText(call.rt, argumentAt(call, 0));
   request.kind = LoadKind::Sound;
   Instance& clip = from->instance();
   request.from = clip.timeline && clip.timeline->movie ? clip.timeline->movie : &from->player().level0();
@@ -375,7 +371,7 @@ void construct(NativeCallRecord& call, ScriptObject* self) {
   if (!self) return;
   auto record = std::make_unique<SoundRecord>();
   record->state->object = self;
-  const ScriptValue& t = arg(call, 0);
+  const ScriptValue& t = argumentAt(call, 0);
   if (!call.args.empty() && !t.isUndefined() && !t.isNull()) record->target = toText(call.rt, t);
   self->setKind(kSoundObject);
   self->setNative(std::move(record));
@@ -401,7 +397,7 @@ void soundNatives(NativeCallRecord& call) {
       case 2: call.result = ScriptValue::number(t->volume); return;
       case 3: setPan(call, *t); return;
       case 4: setTransform(call, *t); return;
-      case 5: t->volume = truncated(call, arg(call, 0)); return;
+      case 5: t->volume = truncated(call, argumentAt(call, 0)); return;
     }
   }
   switch (call.method) {

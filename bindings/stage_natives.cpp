@@ -16,10 +16,6 @@ namespace {
 
 constexpr const char* kScaleModeNames[] = {"showAll", "noBorder", "exactFit", "noScale"};
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && startsWithIgnoringCase(a, b);
-}
-
 // Any name but the three others selects show all.
 uint32_t scaleModeNamed(std::string_view name) {
   for (uint32_t mode = kScaleNoBorder; mode <= kScaleNoScale; ++mode)
@@ -46,7 +42,7 @@ std::string alignText(uint32_t mode) {
 uint32_t alignBits(std::string_view text) {
   uint32_t bits = 0;
   for (char c : text) {
-    const char upper = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+    const char upper = asciiUpper(c);
     for (const AlignLetter& a : kAlignLetters)
       if (upper == a.letter) bits |= a.bit;
   }

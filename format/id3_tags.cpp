@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "base/utf8.h"
+
 namespace lumora {
 
 namespace {
@@ -14,22 +16,9 @@ uint32_t syncsafe(const uint8_t* p) {
 
 uint32_t bigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
-void appendUtf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | c >> 6);
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xE0 | c >> 12);
-    out += char(0x80 | (c >> 6 & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
-}
-
 std::string latin1(const uint8_t* p, size_t n) {
   std::string out;
-  for (size_t i = 0; i < n && p[i]; ++i) appendUtf8(out, p[i]);
+  for (size_t i = 0; i < n && p[i]; ++i) appendUtf8Unit(out, p[i]);
   return out;
 }
 
@@ -40,7 +29,7 @@ std::string decodeText(int encoding, const uint8_t* p, size_t n, size_t& used) {
   if (encoding == 0 || encoding == 3) {
     size_t i = 0;
     for (; i < n && p[i]; ++i) {
-      if (encoding == 0) appendUtf8(out, p[i]);
+      if (encoding == 0) appendUtf8Unit(out, p[i]);
       else out += char(p[i]);
     }
     used = i < n ? i + 1 : i;
@@ -58,7 +47,7 @@ std::string decodeText(int encoding, const uint8_t* p, size_t n, size_t& used) {
       i += 2;
       break;
     }
-    appendUtf8(out, unit);
+    appendUtf8Unit(out, char16_t(unit));
   }
   used = std::min(i, n);
   return out;

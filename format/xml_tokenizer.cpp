@@ -2,6 +2,7 @@
 
 #include "base/ascii_text.h"
 #include "base/code_page.h"
+#include "base/utf8.h"
 
 namespace lumora {
 namespace {
@@ -18,28 +19,11 @@ constexpr XmlEntity kEntities[] = {
 
 bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && startsWithIgnoringCase(a, b);
-}
-
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-void appendUtf8(std::string& out, uint32_t code) {
-  if (code < 0x80) {
-    out += char(code);
-  } else if (code < 0x800) {
-    out += char(0xC0 | (code >> 6));
-    out += char(0x80 | (code & 0x3F));
-  } else {
-    out += char(0xE0 | (code >> 12));
-    out += char(0x80 | ((code >> 6) & 0x3F));
-    out += char(0x80 | (code & 0x3F));
-  }
 }
 
 // A character code as bytes of the running text: code-page text takes one
@@ -56,7 +40,7 @@ void appendCharacterCode(std::string& out, uint32_t code, XmlTextRules rules) {
   } else if (rules.useCodepage) {
     out += codePageToUtf8(bytes);
   } else {
-    appendUtf8(out, code);
+    appendUtf8Unit(out, char16_t(code));
   }
 }
 

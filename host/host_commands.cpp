@@ -11,18 +11,11 @@
 #include <filesystem>
 #include <thread>
 
+#include "base/ascii_text.h"
+
 namespace lumora {
 
 namespace {
-
-bool equalsIgnoringCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    char x = *a >= 'A' && *a <= 'Z' ? char(*a - 'A' + 'a') : *a;
-    char y = *b >= 'A' && *b <= 'Z' ? char(*b - 'A' + 'a') : *b;
-    if (x != y) return false;
-  }
-  return *a == *b;
-}
 
 // The number an argument converts to, as a script converts a string:
 // surrounding blanks allowed, nothing else after the number.

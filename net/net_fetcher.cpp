@@ -60,10 +60,6 @@ std::string wireUrl(const std::string& text) {
   return out;
 }
 
-bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && startsWithIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
-}
-
 // The header lines of a request, in order: Referer, the version line, the
 // no-transform line for JPEG images, then the content type (and any custom
 // lines folded into it) of post data.

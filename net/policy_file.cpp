@@ -6,8 +6,6 @@
 namespace lumora {
 namespace {
 
-bool sameText(std::string_view a, std::string_view b) { return a.size() == b.size() && startsWithIgnoringCase(a, b); }
-
 bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // No empty label, no dot at either end, a letter or "-" in every label.
@@ -80,7 +78,7 @@ PolicyFile parsePolicyFile(std::string_view text) {
           entry.domain = value;
           named = true;
         } else if (key == "secure") {
-          entry.insecure = sameText(value, "false");
+          entry.insecure = equalsIgnoringCase(value, "false");
         }
       }
       if (named && validPolicyDomain(entry.domain)) policy.entries.push_back(entry);
@@ -101,13 +99,13 @@ bool policyAllows(const std::vector<PolicyEntry>& entries, std::string_view requ
     if (pattern == "*") return true;
     if (pattern.substr(0, 2) == "*.") {
       const std::string_view host = pattern.substr(2);
-      if (sameText(requester, host)) return true;
+      if (equalsIgnoringCase(requester, host)) return true;
       if (requester.size() > host.size() + 1 && requester[requester.size() - host.size() - 1] == '.' &&
-          sameText(requester.substr(requester.size() - host.size()), host))
+          equalsIgnoringCase(requester.substr(requester.size() - host.size()), host))
         return true;
       continue;
     }
-    if (sameText(requester, pattern)) return true;
+    if (equalsIgnoringCase(requester, pattern)) return true;
   }
   return false;
 }

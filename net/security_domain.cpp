@@ -7,12 +7,6 @@ namespace {
 
 constexpr std::string_view kNetworkPrefixes[] = {"http://", "https://", "ftp://", "rtmp://"};
 
-std::string lowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = asciiLower(c);
-  return out;
-}
-
 }  // namespace
 
 std::string domainOf(std::string_view url, bool exact) {
@@ -41,9 +35,7 @@ std::string domainOf(std::string_view url, bool exact) {
   return std::string(host);
 }
 
-bool sameDomain(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && startsWithIgnoringCase(a, b);
-}
+bool sameDomain(std::string_view a, std::string_view b) { return equalsIgnoringCase(a, b); }
 
 bool isLocalFileUrl(std::string_view url) {
   if (startsWithIgnoringCase(url, "file:")) return true;
@@ -58,9 +50,9 @@ std::string environmentKey(std::string_view url, int version) {
   if (url.empty() || isLocalFileUrl(url)) return "file:";
   const bool exact = usesExactDomains(version);
   std::string domain = domainOf(url, exact);
-  if (domain.empty()) return lowerAscii(url.substr(0, url.find('/')));
-  if (!exact) return "super:" + lowerAscii(domain);
-  return (startsWithIgnoringCase(url, "https:") ? "https:" : "exact:") + lowerAscii(domain);
+  if (domain.empty()) return asciiLowered(url.substr(0, url.find('/')));
+  if (!exact) return "super:" + asciiLowered(domain);
+  return (startsWithIgnoringCase(url, "https:") ? "https:" : "exact:") + asciiLowered(domain);
 }
 
 }  // namespace lumora

@@ -829,6 +829,7 @@ do_action {
   push "ASconstructor"
   call_function
   set_variable
+  ; Array (252): the method numbers are ArrayMethod of script/lib/array_natives.h
   push int 1
   push "push,pop,concat,shift,unshift,slice,join,splice,toString,sort,reverse,sortOn"
   push int 252

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "base/ascii_text.h"
 #include "core/movie/character.h"
 #include "core/stage/instance.h"
 #include "core/stage/instance_paths.h"
@@ -14,15 +15,6 @@
 namespace lumora {
 
 namespace {
-
-bool sameNameIgnoringCase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    const auto x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
-    const auto lx = x >= 'A' && x <= 'Z' ? x + 32 : x, ly = y >= 'A' && y <= 'Z' ? y + 32 : y;
-    if (lx != ly) return false;
-    if (!x) return true;
-  }
-}
 
 int16_t clamp16(int64_t v) { return int16_t(std::clamp<int64_t>(v, -32768, 32767)); }
 
@@ -127,7 +119,7 @@ void SoundMixer::stopOwner(const Timeline* owner, const char* name) {
   for (auto& c : channels_) {
     if (c->owner != owner) continue;
     if (name && !(c->soundCharacter && c->soundCharacter->exportName &&
-                  sameNameIgnoringCase(c->soundCharacter->exportName, name)))
+                  equalsIgnoringCase(c->soundCharacter->exportName, name)))
       continue;
     c->done = true;
   }

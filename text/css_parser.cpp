@@ -10,7 +10,6 @@ namespace {
 
 bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
-bool sameWord(std::string_view a, std::string_view b) { return a.size() == b.size() && startsWithIgnoringCase(a, b); }
 
 class CssReader {
  public:
@@ -74,7 +73,7 @@ class CssReader {
         upper = true;
         continue;
       }
-      out += upper && c >= 'a' && c <= 'z' ? char(c - 32) : c;
+      out += upper ? asciiUpper(c) : c;
       upper = false;
     }
     return out;
@@ -149,11 +148,11 @@ std::string cssFontFamily(std::string_view list) {
     while (!name.empty() && isWhite(name.front())) name.remove_prefix(1);
     while (!name.empty() && isWhite(name.back())) name.remove_suffix(1);
     if (start > 0) out += ',';
-    if (sameWord(name, "sans-serif")) {
+    if (equalsIgnoringCase(name, "sans-serif")) {
       out += "_sans";
-    } else if (sameWord(name, "serif")) {
+    } else if (equalsIgnoringCase(name, "serif")) {
       out += "_serif";
-    } else if (sameWord(name, "mono")) {
+    } else if (equalsIgnoringCase(name, "mono")) {
       out += "_typewriter";
     } else {
       out += name;
@@ -185,9 +184,9 @@ TextFormatRecord cssToTextFormat(const CssDeclarations& style) {
   };
   for (const auto& [name, value] : style) {
     if (name == "textAlign") {
-      if (sameWord(value, "left")) r.align = kAlignLeft, r.defined |= kFormatAlign;
-      if (sameWord(value, "right")) r.align = kAlignRight, r.defined |= kFormatAlign;
-      if (sameWord(value, "center")) r.align = kAlignCenter, r.defined |= kFormatAlign;
+      if (equalsIgnoringCase(value, "left")) r.align = kAlignLeft, r.defined |= kFormatAlign;
+      if (equalsIgnoringCase(value, "right")) r.align = kAlignRight, r.defined |= kFormatAlign;
+      if (equalsIgnoringCase(value, "center")) r.align = kAlignCenter, r.defined |= kFormatAlign;
     } else if (name == "fontSize") {
       int32_t n = 0;
       if (leadingInteger(value, n) && n > 0) r.size = n, r.defined |= kFormatSize;

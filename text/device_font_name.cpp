@@ -1,5 +1,4 @@
-#include <cctype>
-
+#include "base/ascii_text.h"
 #include "text/device_fonts.h"
 #include "text/font_character.h"
 
@@ -8,13 +7,6 @@ namespace lumora {
 namespace {
 
 constexpr size_t kMaxFamilyBytes = 31;
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(uint8_t(a[i])) != std::tolower(uint8_t(b[i]))) return false;
-  return true;
-}
 
 std::string_view trimmed(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
@@ -52,7 +44,7 @@ std::string deviceFontName(DeviceFontService& fonts, std::string_view requested,
                            int movieVersion) {
   std::string name(requested);
   for (const Alias& a : kAliases) {
-    if (sameIgnoringCase(requested, a.name)) {
+    if (equalsIgnoringCase(requested, a.name)) {
       name = a.family ? a.family : japaneseGothic(fonts);
       break;
     }

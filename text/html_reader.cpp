@@ -30,7 +30,6 @@ struct HtmlElement {
   uint8_t display = kBlock;
 };
 
-bool sameName(std::string_view a, std::string_view b) { return a.size() == b.size() && startsWithIgnoringCase(a, b); }
 
 bool isWhite(char16_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -162,7 +161,7 @@ class HtmlReader {
   }
 
   void popIf(std::string_view name) {
-    if (stack_.size() > 1 && sameName(top().name, name)) pop();
+    if (stack_.size() > 1 && equalsIgnoringCase(top().name, name)) pop();
   }
 
   // The selector's TextFormat on the current formats; its display becomes
@@ -184,7 +183,7 @@ class HtmlReader {
 
   static const std::string* attribute(const XmlToken& token, std::string_view name) {
     for (const auto& [n, v] : token.attributes)
-      if (sameName(n, name)) return &v;
+      if (equalsIgnoringCase(n, name)) return &v;
     return nullptr;
   }
 
@@ -192,13 +191,15 @@ class HtmlReader {
 
   void element(const XmlToken& token) {
     const std::string& name = token.text;
-    const auto is = [&](std::string_view tag) { return sameName(name, tag); };
+    const auto is = [&](std::string_view tag) { return equalsIgnoringCase(name, tag); };
     if (is("p")) {
       if (!push("p")) return;
       if (!applyStyle("p")) applyStyle("body");
       applyClass(token);
       if (const std::string* a = attribute(token, "align")) {
-        paragraph_.align = sameName(*a, "right") ? kAlignRight : sameName(*a, "center") ? kAlignCenter : kAlignLeft;
+        paragraph_.align = equalsIgnoringCase(*a, "right")    ? kAlignRight
+                           : equalsIgnoringCase(*a, "center") ? kAlignCenter
+                                                              : kAlignLeft;
       }
       paragraphOpen_ = true;
     } else if (is("/p")) {
@@ -239,7 +240,7 @@ class HtmlReader {
       applyClass(token);
       paragraph_.bullet = true;
     } else if (is("/li")) {
-      if (stack_.size() > 1 && sameName(top().name, "li")) {
+      if (stack_.size() > 1 && equalsIgnoringCase(top().name, "li")) {
         if (multilineBreaks()) insertBreak('\n', paragraphEnd_);
         pop();
       }
@@ -348,11 +349,7 @@ class HtmlReader {
     record.vspace = number("vspace", 8);
     if (const std::string* v = attribute(token, "alt")) record.hasAlt = true, record.alt = utf8Of(*v);
     if (const std::string* v = attribute(token, "id")) record.hasId = true, record.id = utf8Of(*v);
-    const auto endsWith = [&](std::string_view suffix) {
-      return record.source.size() >= suffix.size() &&
-             sameName(std::string_view(record.source).substr(record.source.size() - suffix.size()), suffix);
-    };
-    record.external = endsWith(".jpg") || endsWith(".qmv");
+    record.external = endsWithIgnoringCase(record.source, ".jpg") || endsWithIgnoringCase(record.source, ".qmv");
     record.url = format_.url;
     record.target = format_.target;
     record.atStart = field_.length() == 0;
@@ -369,7 +366,8 @@ class HtmlReader {
   // closes it; anything else opens an element of that name.
   void other(const XmlToken& token) {
     const std::string& name = token.text;
-    if (name.size() > 1 && name[0] == '/' && stack_.size() > 1 && sameName(top().name, std::string_view(name).substr(1))) {
+    if (name.size() > 1 && name[0] == '/' && stack_.size() > 1 &&
+        equalsIgnoringCase(top().name, std::string_view(name).substr(1))) {
       const uint8_t display = top().display;
       if (display == kInline) {
         paragraphEnd_ = format_;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/ascii_text.h"
-#include "script/vm/script_string.h"
+#include "base/utf8.h"
 #include "text/html_text.h"
 #include "text/text_field.h"
 
@@ -22,15 +22,13 @@ constexpr size_t kMaxOpenFonts = 256;
 
 bool isBreak(char16_t c) { return c == '\n' || c == '\r'; }
 
-bool sameFontName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && startsWithIgnoringCase(a, b);
-}
-
 struct FontTag {
   std::string font;
   int32_t size;
   RgbaColor color;
-  bool shows(const CharFormat& f) const { return sameFontName(font, f.font) && size == f.size && color == f.color; }
+  bool shows(const CharFormat& f) const {
+    return equalsIgnoringCase(font, f.font) && size == f.size && color == f.color;
+  }
 };
 
 class HtmlWriter {
@@ -169,7 +167,7 @@ class HtmlWriter {
   }
 
   void font(const CharFormat& f) {
-    const bool faceChanged = !previous_ || !sameFontName(previous_->font, f.font);
+    const bool faceChanged = !previous_ || !equalsIgnoringCase(previous_->font, f.font);
     const bool sizeChanged = !previous_ || previous_->size != f.size;
     const bool colorChanged = !previous_ || !(previous_->color == f.color);
     previous_ = f;

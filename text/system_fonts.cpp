@@ -6,21 +6,15 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
-#include <cctype>
 #include <map>
 #include <tuple>
 
+#include "base/ascii_text.h"
 #include "text/device_fonts.h"
 
 namespace lumora {
 
 namespace {
-
-std::string folded(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = char(std::tolower(uint8_t(c)));
-  return out;
-}
 
 // The families fontconfig serves with metric-compatible faces: asking for
 // one of these is answered by the face named beside it.
@@ -110,11 +104,11 @@ class SystemFontService final : public DeviceFontService {
   }
 
   bool installed(std::string_view family) override {
-    const std::string key = folded(family);
+    const std::string key = asciiLowered(family);
     auto cached = installed_.find(key);
     if (cached != installed_.end()) return cached->second;
     bool found = false;
-    for (const std::string& f : families()) found = found || folded(f) == key;
+    for (const std::string& f : families()) found = found || asciiLowered(f) == key;
     for (const MetricAlias& a : kMetricAliases)
       if (!found && key == a.family) found = installedFolded(a.servedBy);
     installed_[key] = found;
@@ -127,7 +121,7 @@ class SystemFontService final : public DeviceFontService {
   }
 
   DeviceFace* face(std::string_view family, bool bold, bool italic) override {
-    auto key = std::make_tuple(folded(family), bold, italic);
+    auto key = std::make_tuple(asciiLowered(family), bold, italic);
     auto it = faces_.find(key);
     if (it != faces_.end()) return it->second.get();
     std::unique_ptr<DeviceFace>& slot = faces_[key];
@@ -138,7 +132,7 @@ class SystemFontService final : public DeviceFontService {
  private:
   bool installedFolded(const std::string& key) {
     for (const std::string& f : families())
-      if (folded(f) == key) return true;
+      if (asciiLowered(f) == key) return true;
     return false;
   }
 
@@ -152,7 +146,7 @@ class SystemFontService final : public DeviceFontService {
       FcChar8* name = nullptr;
       for (int n = 0; FcPatternGetString(list->fonts[i], FC_FAMILY, n, &name) == FcResultMatch; ++n) {
         std::string s(reinterpret_cast<const char*>(name));
-        unique.emplace(folded(s), s);
+        unique.emplace(asciiLowered(s), s);
       }
     }
     for (auto& [k, v] : unique) families_.push_back(v);

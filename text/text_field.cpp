@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/ascii_text.h"
+#include "base/utf8.h"
 #include "core/movie/character.h"
 #include "core/movie/movie.h"
 #include "format/stream_cursor.h"
@@ -20,35 +22,7 @@ namespace {
 
 bool isBreak(char16_t c) { return c == '\n' || c == '\r'; }
 
-uint32_t otherCase(uint32_t c) {
-  if (c >= 'a' && c <= 'z') return c - 32;
-  if (c >= 'A' && c <= 'Z') return c + 32;
-  return c;
-}
-
-std::u16string fromUtf8(const std::string& s) {
-  std::u16string out;
-  for (size_t i = 0; i < s.size();) {
-    const uint8_t b = uint8_t(s[i]);
-    const int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-    if (extra == 0 || i + size_t(extra) >= s.size()) {
-      out.push_back(b);
-      ++i;
-      continue;
-    }
-    uint32_t code = b & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) code = code << 6 | (uint8_t(s[i + k]) & 0x3F);
-    if (code > 0xFFFF) {
-      code -= 0x10000;
-      out.push_back(char16_t(0xD800 + (code >> 10)));
-      out.push_back(char16_t(0xDC00 + (code & 0x3FF)));
-    } else {
-      out.push_back(char16_t(code));
-    }
-    i += size_t(extra) + 1;
-  }
-  return out;
-}
+uint32_t otherCase(uint32_t c) { return asciiLower(c) != c ? asciiLower(c) : asciiUpper(c); }
 
 // The index of an entry in a table of distinct formats, added when new;
 // a full table answers with its first entry.
@@ -130,7 +104,7 @@ void TextField::define(const Character& c) {
     if (initial) {
       // Version 6 and later store UTF-8; older movies bytes of the code page.
       std::string bytes(initial);
-      std::u16string units = version_ >= 6 ? fromUtf8(bytes) : std::u16string(bytes.begin(), bytes.end());
+      std::u16string units = version_ >= 6 ? decodeUtf8Units(bytes) : std::u16string(bytes.begin(), bytes.end());
       setText(units, true);
     }
   }

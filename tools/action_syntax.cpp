@@ -1,17 +1,17 @@
 #include "tools/action_syntax.h"
 
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "base/ascii_text.h"
+#include "base/utf8.h"
+
 namespace lumora::kit {
 
 std::string actionMnemonic(const OpcodeInfo& info) {
-  std::string mnemonic = info.name + 2;  // drop "A_"
-  for (char& c : mnemonic) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return mnemonic;
+  return asciiLowered(info.name + 2);  // drop "A_"
 }
 
 const OpcodeInfo* opcodeByMnemonic(std::string_view mnemonic) {
@@ -24,29 +24,6 @@ std::string hexByte(uint8_t byte) {
   static const char kDigits[] = "0123456789ABCDEF";
   return {kDigits[byte >> 4], kDigits[byte & 15]};
 }
-
-namespace {
-// Length of the well-formed UTF-8 sequence at `s`, or 0.
-size_t utf8SequenceLength(std::string_view s) {
-  auto b = [&](size_t i) { return static_cast<uint8_t>(s[i]); };
-  auto cont = [&](size_t i) { return i < s.size() && (b(i) & 0xC0) == 0x80; };
-  uint8_t lead = b(0);
-  if (lead >= 0xC2 && lead <= 0xDF) return cont(1) ? 2 : 0;
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    if (!cont(1) || !cont(2)) return 0;
-    if (lead == 0xE0 && b(1) < 0xA0) return 0;  // overlong
-    if (lead == 0xED && b(1) >= 0xA0) return 0; // surrogate
-    return 3;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    if (!cont(1) || !cont(2) || !cont(3)) return 0;
-    if (lead == 0xF0 && b(1) < 0x90) return 0;
-    if (lead == 0xF4 && b(1) >= 0x90) return 0;
-    return 4;
-  }
-  return 0;
-}
-}  // namespace
 
 std::string quoteBytes(std::string_view bytes, int version) {
   std::string out = "\"";
@@ -63,7 +40,7 @@ std::string quoteBytes(std::string_view bytes, int version) {
       out += "\\t";
     } else if (c >= 0x20 && c < 0x7F) {
       out += static_cast<char>(c);
-    } else if (size_t n = c >= 0x80 && version >= 6 ? utf8SequenceLength(bytes.substr(i)) : 0) {
+    } else if (size_t n = c >= 0x80 && version >= 6 ? wellFormedUtf8Length(bytes.substr(i)) : 0) {
       out.append(bytes.substr(i, n));
       i += n - 1;
     } else {

@@ -285,32 +285,4 @@ bool writeStaticText(uint16_t id, const Rect& bounds, const EncodedMatrix& matri
   return true;
 }
 
-std::vector<uint32_t> utf8Codes(const std::string& text) {
-  std::vector<uint32_t> out;
-  for (size_t i = 0; i < text.size();) {
-    const uint8_t b = uint8_t(text[i]);
-    const int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-    if (extra == 0 || i + size_t(extra) >= text.size()) {
-      out.push_back(b);
-      ++i;
-      continue;
-    }
-    uint32_t code = b & (0x3F >> extra);
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      const uint8_t c = uint8_t(text[i + k]);
-      if ((c & 0xC0) != 0x80) ok = false;
-      code = code << 6 | (c & 0x3F);
-    }
-    if (!ok) {
-      out.push_back(b);
-      ++i;
-      continue;
-    }
-    out.push_back(code);
-    i += size_t(extra) + 1;
-  }
-  return out;
-}
-
 }  // namespace lumora::kit

@@ -69,7 +69,4 @@ struct TextRecord {
 bool writeStaticText(uint16_t id, const Rect& bounds, const EncodedMatrix& matrix, bool alpha,
                      const std::vector<TextRecord>& records, std::vector<uint8_t>& body, std::string& error);
 
-// Decodes UTF-8 into code points (bytes that do not decode stand for themselves).
-std::vector<uint32_t> utf8Codes(const std::string& text);
-
 }  // namespace lumora::kit

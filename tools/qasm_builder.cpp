@@ -1,8 +1,8 @@
 #include "tools/qasm_builder.h"
 
-#include <cctype>
 #include <cmath>
 
+#include "base/ascii_text.h"
 #include "format/tag_codes.h"
 #include "tools/place_writer.h"
 #include "tools/qasm_assembler.h"
@@ -14,9 +14,7 @@ namespace {
 
 // Statement names are the tag names in lower case without "T_".
 std::string statementName(int code) {
-  std::string name = tagName(code) + 2;
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return name;
+  return asciiLowered(tagName(code) + 2);
 }
 
 struct EventName {

@@ -1,23 +1,13 @@
 // Sound statements: WAV and MP3 files are read from next to the source.
 #include <optional>
 
+#include "base/ascii_text.h"
 #include "tools/bitmap_writer.h"
 #include "tools/qasm_builder.h"
 
 namespace lumora::kit {
 
 namespace {
-
-bool endsWith(const std::string& text, const char* suffix) {
-  const std::string s = suffix;
-  if (text.size() < s.size()) return false;
-  for (size_t i = 0; i < s.size(); ++i) {
-    char c = text[text.size() - s.size() + i];
-    if (c >= 'A' && c <= 'Z') c = char(c + 32);
-    if (c != s[i]) return false;
-  }
-  return true;
-}
 
 std::vector<uint8_t> file(QasmArgs& args, const std::string& path) {
   std::vector<uint8_t> bytes;
@@ -53,7 +43,7 @@ std::vector<uint8_t> QasmBuilder::sound(QasmArgs& args, const QasmStatement& s) 
   const std::string path = resolvePath(args.next("WAV or MP3 file").value);
   const int bits = adpcmBits(args);
   const std::optional<uint16_t> seek = u16Option(args, "seek");
-  if (endsWith(path, ".mp3")) {
+  if (endsWithIgnoringCase(path, ".mp3")) {
     if (bits) args.fail("an MP3 sound is not ADPCM-encoded");
     return writeMp3SoundTag(id, mp3(args, path), seek.value_or(0));
   }
@@ -104,7 +94,7 @@ std::vector<uint8_t> QasmBuilder::streamHead(QasmArgs& args, const QasmStatement
   const double fps = header_.rate / 256.0;
   std::string error;
   bool started;
-  if (endsWith(path, ".mp3")) {
+  if (endsWithIgnoringCase(path, ".mp3")) {
     started = stream_.startMp3(mp3(args, path), fps, seek.value_or(0), error);
   } else {
     started = stream_.startPcm(wav(args, path), bits ? SoundEncoding::Adpcm : SoundEncoding::Raw, bits, fps, error);

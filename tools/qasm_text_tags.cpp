@@ -1,4 +1,5 @@
 // Font, static text and edit text statements.
+#include "base/utf8.h"
 #include "format/tag_codes.h"
 #include "tools/font_writer.h"
 #include "tools/qasm_builder.h"
@@ -55,7 +56,7 @@ std::vector<uint8_t> QasmBuilder::font(QasmArgs& args, const QasmStatement& s) {
     f.language = uint8_t(intOption(args, "language", 0, 255, 1));
   }
   std::string error;
-  if (!loadFontGlyphs(resolvePath(file->value), utf8Codes(chars->value), f, error)) args.fail(error);
+  if (!loadFontGlyphs(resolvePath(file->value), utf8CodePoints(chars->value), f, error)) args.fail(error);
   // Only the glyphs asked for are kept; a missing one stays as an empty outline.
   std::vector<uint8_t> body;
   if (!(font2 ? writeFont2(f, body, error) : writeFont(f, body, error))) args.fail(error);
@@ -115,7 +116,7 @@ std::vector<uint8_t> QasmBuilder::staticText(QasmArgs& args, const QasmStatement
       }
       if (r.hasNext()) {
         if (!font) r.fail("text needs a font defined above to lay out characters");
-        for (uint32_t code : utf8Codes(r.next("text").value)) {
+        for (uint32_t code : utf8CodePoints(r.next("text").value)) {
           const int glyph = font->glyphOf(code);
           if (glyph < 0) r.fail("the font has no glyph for a character of the text");
           record.glyphs.push_back({uint32_t(glyph), int32_t(int64_t(font->glyphs[glyph].advance) * height / 1024)});

@@ -56,7 +56,7 @@ void request(NativeCallRecord& call, ScriptObject* self) {
   DataRequest r;
   r.url = toText(rt, argumentAt(call, 0));
   if (call.method == 2) {
-    r.target = argumentAt(call, 1).objectOrClipObject();
+    r.target = objectArgument(call, 1);
     if (!argumentAt(call, 1).isObject() || !r.target) {
       call.result = ScriptValue::boolean(false);
       return;

@@ -9,6 +9,7 @@
 #include "script/vm/conversions.h"
 #include "script/vm/function_object.h"
 #include "script/vm/movie_clip.h"
+#include "script/vm/native_arguments.h"
 #include "script/vm/property_record.h"
 #include "script/vm/script_object.h"
 #include "script/vm/script_runtime.h"
@@ -16,11 +17,6 @@
 
 namespace lumora {
 namespace {
-
-const ScriptValue& arg(const NativeCallRecord& call, size_t i) {
-  static const ScriptValue undefined;
-  return i < call.args.size() ? call.args[i] : undefined;
-}
 
 Atom* listenersName() {
   static AtomRef name = Atom::intern("_listeners");
@@ -61,11 +57,11 @@ bool targetText(NativeCallRecord& call, const ScriptValue& target, std::string& 
 void loadClip(NativeCallRecord& call, ScriptObject* self) {
   if (call.args.size() < 2) return;
   std::string target;
-  if (!arg(call, 0).isString() || !targetText(call, arg(call, 1), target)) {
+  if (!argumentAt(call, 0).isString() || !targetText(call, argumentAt(call, 1), target)) {
     call.result = ScriptValue::boolean(false);
     return;
   }
-  const std::string url = toText(call.rt, arg(call, 0));
+  const std::string url = toText(call.rt, argumentAt(call, 0));
   ClipLoadService& loads = embedderOf(call.rt).clipLoads();
   call.result = ScriptValue::boolean(loads.loadClip(call.rt, call.target, url, target, self));
 }
@@ -74,7 +70,7 @@ void loadClip(NativeCallRecord& call, ScriptObject* self) {
 // found; undefined without a target of a usable kind.
 void getProgress(NativeCallRecord& call) {
   std::string target;
-  if (call.args.empty() || !targetText(call, arg(call, 0), target)) return;
+  if (call.args.empty() || !targetText(call, argumentAt(call, 0), target)) return;
   ScriptObject* progress = newObject(call.rt, names::object());
   if (!progress) return;
   call.result = ScriptValue::object(progress);
@@ -93,7 +89,7 @@ void unloadClip(NativeCallRecord& call) {
   if (call.args.empty()) return;
   std::string target;
   const bool queued =
-      targetText(call, arg(call, 0), target) && embedderOf(call.rt).clipLoads().unloadClip(call.target, target);
+      targetText(call, argumentAt(call, 0), target) && embedderOf(call.rt).clipLoads().unloadClip(call.target, target);
   call.result = ScriptValue::boolean(queued);
 }
 

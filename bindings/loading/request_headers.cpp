@@ -12,7 +12,6 @@ constexpr std::string_view kReserved[] = {
     "Server",         "TE",      "Trailer",        "Transfer-Encoding", "Upgrade",       "URI",
     "Vary",           "Via",     "Warning",        "WWW-Authenticate"};
 
-bool sameName(std::string_view a, std::string_view b) { return a.size() == b.size() && startsWithIgnoringCase(a, b); }
 
 // A line break inside a name or value would let a movie write header
 // lines of its own choosing.
@@ -22,7 +21,7 @@ bool breaksLines(std::string_view text) { return text.find_first_of("\r\n") != s
 
 bool reservedHeaderName(std::string_view name) {
   for (std::string_view reserved : kReserved) {
-    if (sameName(name, reserved)) return true;
+    if (equalsIgnoringCase(name, reserved)) return true;
   }
   return false;
 }
@@ -34,13 +33,13 @@ std::string requestContentType(std::string_view contentType,
   std::vector<std::pair<std::string, std::string>> kept;  // by first appearance
   for (const auto& [name, value] : headers) {
     if (name.empty() || value.empty() || reservedHeaderName(name) || breaksLines(name) || breaksLines(value)) continue;
-    if (sameName(name, "Content-type")) {
+    if (equalsIgnoringCase(name, "Content-type")) {
       type = value;
       continue;
     }
     bool replaced = false;
     for (auto& entry : kept) {
-      if (!sameName(entry.first, name)) continue;
+      if (!equalsIgnoringCase(entry.first, name)) continue;
       entry.second = value;
       replaced = true;
     }

@@ -64,15 +64,6 @@ ScriptValue newPlainObject(ScriptRuntime& rt) {
   return o ? ScriptValue::object(o) : ScriptValue::null();
 }
 
-ScriptValue text(ScriptRuntime& rt, const std::string& utf8) {
-  return ScriptValue::string(ScriptString::fromUnits(decodeUtf8Units(utf8), rt.version() < 6));
-}
-
-std::string utf8Of(ScriptRuntime& rt, const ScriptValue& v) {
-  ScriptStringRef s = toScriptString(rt, v);
-  return s ? encodeUtf8Units(s->units()) : std::string();
-}
-
 // A new object with the members of `from`, or null when it is no object.
 ScriptValue shallowCopy(ScriptRuntime& rt, const ScriptValue& from) {
   ScriptObject* source = from.isObject() ? from.asObject() : nullptr;
@@ -132,7 +123,7 @@ ScriptValue parseCssInternal(ScriptRuntime& rt, const ScriptValue& source) {
     if (!style.isObject()) break;
     for (const auto& [name, value] : declarations) {
       AtomRef n = Atom::intern(name);
-      style.asObject()->put(rt, n.get(), text(rt, value));
+      style.asObject()->put(rt, n.get(), utf8Value(rt, value));
     }
     AtomRef s = Atom::intern(selector);
     result.asObject()->put(rt, s.get(), style);
@@ -148,7 +139,7 @@ bool parseCssText(ScriptRuntime& rt, ScriptObject* self, const ScriptValue& sour
   if (!css) return false;
   for (const AtomRef& name : styles->enumerate(rt)) {
     css->put(rt, name.get(), shallowCopy(rt, styles->get(rt, name.get())));
-    ScriptValue selector = text(rt, std::string(name->name()));
+    ScriptValue selector = utf8Value(rt, name->name());
     doTransform(rt, self, selector);
   }
   call(rt, self, "update", {});
@@ -182,7 +173,7 @@ void styleSheetNatives(NativeCallRecord& c) {
   const ScriptValue& a0 = argumentAt(c, 0);
   switch (c.method) {
     case kParseCssInternal: c.result = parseCssInternal(rt, a0); return;
-    case kParseCssFontFamily: c.result = text(rt, cssFontFamily(utf8Of(rt, a0))); return;
+    case kParseCssFontFamily: c.result = utf8Value(rt, cssFontFamily(utf8Of(rt, a0))); return;
     case kParseColor: {
       uint32_t rgb = 0;
       c.result = cssColor(utf8Of(rt, a0), rgb) ? ScriptValue::number(rgb) : ScriptValue::null();
@@ -220,7 +211,7 @@ void styleSheetNatives(NativeCallRecord& c) {
     case kGetStyleNames: {
       std::vector<ScriptValue> names;
       if (ScriptObject* css = cssOf(rt, self)) {
-        for (const AtomRef& name : css->enumerate(rt)) names.push_back(text(rt, std::string(name->name())));
+        for (const AtomRef& name : css->enumerate(rt)) names.push_back(utf8Value(rt, name->name()));
       }
       c.result = makeArray(rt, names);
       return;

@@ -3,9 +3,9 @@
 // methods from 100, createTextField (200) and getFontList (201).
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 
+#include "base/ascii_text.h"
 #include "core/movie/character.h"
 #include "core/stage/display_list.h"
 #include "core/stage/instance.h"
@@ -67,11 +67,7 @@ std::u16string unitsOf(ScriptRuntime& rt, const ScriptValue& v) {
 }
 
 bool sameWord(ScriptRuntime& rt, const ScriptValue& v, const char* word) {
-  const std::string s = toText(rt, v);
-  if (s.size() != std::strlen(word)) return false;
-  for (size_t i = 0; i < s.size(); ++i)
-    if (std::tolower(uint8_t(s[i])) != word[i]) return false;
-  return true;
+  return equalsIgnoringCase(toText(rt, v), word);
 }
 
 uint32_t rgbOf(RgbaColor c) { return uint32_t(c.red) << 16 | uint32_t(c.green) << 8 | c.blue; }

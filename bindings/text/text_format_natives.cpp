@@ -5,9 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
 
+#include "base/ascii_text.h"
+#include "base/utf8.h"
 #include "core/movie/movie.h"
 #include "core/player/player.h"
 #include "script/vm/array_object.h"
@@ -91,24 +92,6 @@ std::string TextFormatRecord::*textOf(int k) {
 
 // Strings keep UTF-8 in the record; code-page strings of old movies are
 // converted on the way in and out.
-std::string utf8Of(ScriptRuntime& rt, const ScriptValue& v) {
-  ScriptStringRef s = toScriptString(rt, v);
-  return s ? encodeUtf8Units(s->units()) : std::string();
-}
-
-ScriptValue stringValue(ScriptRuntime& rt, const std::string& utf8) {
-  return ScriptValue::string(ScriptString::fromUnits(decodeUtf8Units(utf8), rt.version() < 6));
-}
-
-bool sameText(const std::string& s, const char* word, bool ignoreCase) {
-  if (s.size() != std::strlen(word)) return false;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const char c = ignoreCase ? char(std::tolower(uint8_t(s[i]))) : s[i];
-    if (c != word[i]) return false;
-  }
-  return true;
-}
-
 ScriptValue getProperty(ScriptRuntime& rt, const TextFormatRecord& r, int k) {
   if (k == kDisplay) {
     static const char* const kNames[] = {"block", "inline", "none"};
@@ -117,7 +100,7 @@ ScriptValue getProperty(ScriptRuntime& rt, const TextFormatRecord& r, int k) {
   if (!r.has(kProperties[k].bit)) return ScriptValue::null();
   if (auto m = marginOf(k)) return ScriptValue::number(r.*m);
   if (auto m = flagOf(k)) return ScriptValue::boolean(r.*m);
-  if (auto m = textOf(k)) return stringValue(rt, r.*m);
+  if (auto m = textOf(k)) return utf8Value(rt, r.*m);
   switch (k) {
     case kColor: return ScriptValue::number(r.color);
     case kAlign: {
@@ -135,10 +118,10 @@ ScriptValue getProperty(ScriptRuntime& rt, const TextFormatRecord& r, int k) {
 
 void setAlign(ScriptRuntime& rt, TextFormatRecord& r, const ScriptValue& v) {
   const std::string word = toText(rt, v);
-  const uint8_t align = sameText(word, "left", true)     ? kAlignLeft
-                        : sameText(word, "right", true)  ? kAlignRight
-                        : sameText(word, "center", true) ? kAlignCenter
-                                                         : 0xFF;
+  const uint8_t align = equalsIgnoringCase(word, "left")     ? kAlignLeft
+                        : equalsIgnoringCase(word, "right")  ? kAlignRight
+                        : equalsIgnoringCase(word, "center") ? kAlignCenter
+                                                             : 0xFF;
   if (align == 0xFF) return;
   r.align = align;
   r.defined |= kFormatAlign;
@@ -149,9 +132,7 @@ void setProperty(ScriptRuntime& rt, TextFormatRecord& r, int k, const ScriptValu
   if (k == kAlign) return setAlign(rt, r, v);
   if (k == kDisplay) {
     const std::string word = toText(rt, v);
-    r.display = sameText(word, "inline", false) ? TextDisplay::Inline
-                : sameText(word, "none", false) ? TextDisplay::None
-                                                : TextDisplay::Block;
+    r.display = word == "inline" ? TextDisplay::Inline : word == "none" ? TextDisplay::None : TextDisplay::Block;
     return;
   }
   if (k == kTabStops) {
@@ -261,6 +242,15 @@ void getTextExtent(NativeCallRecord& call, const TextFormatRecord& record) {
 }
 
 }  // namespace
+
+std::string utf8Of(ScriptRuntime& rt, const ScriptValue& v) {
+  ScriptStringRef s = toScriptString(rt, v);
+  return s ? encodeUtf8Units(s->units()) : std::string();
+}
+
+ScriptValue utf8Value(ScriptRuntime& rt, std::string_view utf8) {
+  return ScriptValue::string(ScriptString::fromUnits(decodeUtf8Units(utf8), rt.version() < 6));
+}
 
 TextFormatRecord* textFormatRecordOf(const ScriptValue& value) {
   TextFormatData* data = dataOf(value.isObject() ? value.asObject() : nullptr);

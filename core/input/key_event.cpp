@@ -1,5 +1,7 @@
 #include "core/input/key_event.h"
 
+#include "base/ascii_text.h"
+
 namespace lumora {
 
 namespace {
@@ -61,9 +63,9 @@ int32_t characterCode(int32_t virtualKey, uint32_t unshifted, bool dead, const K
   if (unshifted > 127) return int32_t(unshifted);
   if (!k.capsLock) {
     if (k.shift) return int32_t(shifted(unshifted));
-    return int32_t(isUpperLetter(unshifted) ? unshifted - 'A' + 'a' : unshifted);
+    return int32_t(asciiLower(unshifted));
   }
-  if (k.shift) return int32_t(isUpperLetter(unshifted) ? unshifted - 'A' + 'a' : shifted(unshifted));
+  if (k.shift) return int32_t(isUpperLetter(unshifted) ? asciiLower(unshifted) : shifted(unshifted));
   return int32_t(unshifted);
 }
 

@@ -1,20 +1,13 @@
 #include "core/movie/level_target.h"
 
+#include "base/ascii_text.h"
+
 namespace lumora {
 
 namespace {
 
 bool hasPrefix(std::string_view text, std::string_view prefix, bool exact) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char a = text[i], b = prefix[i];
-    if (!exact) {
-      if (a >= 'A' && a <= 'Z') a = char(a - 'A' + 'a');
-      if (b >= 'A' && b <= 'Z') b = char(b - 'A' + 'a');
-    }
-    if (a != b) return false;
-  }
-  return true;
+  return exact ? text.starts_with(prefix) : startsWithIgnoringCase(text, prefix);
 }
 
 bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }

@@ -1,5 +1,6 @@
 #include "core/player/context_menu_model.h"
 
+#include "base/ascii_text.h"
 #include "core/player/player.h"
 #include "core/player/player_commands.h"
 
@@ -37,21 +38,11 @@ constexpr ContextMenuEntry kEntries[kMenuEntryCount] = {
 constexpr const char* kEditingCaptions[] = {"Cut", "Copy", "Paste", "Delete", "Select All",
                                             "Open Link", "Open Link in New Window", "Copy Link"};
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 bool containsIgnoringCase(const std::string& text, const char* word) {
   std::string w(word);
   if (w.size() > text.size()) return false;
   for (size_t at = 0; at + w.size() <= text.size(); ++at) {
-    if (sameIgnoringCase(text.substr(at, w.size()), w)) return true;
+    if (equalsIgnoringCase(text.substr(at, w.size()), w)) return true;
   }
   return false;
 }
@@ -141,10 +132,10 @@ void ContextMenuModel::applyBuiltInItems(const BuiltInItems& items, MovieMenuSta
 
 bool isHostMenuCaption(const std::string& caption) {
   for (const ContextMenuEntry& e : kEntries) {
-    if (!e.separator() && sameIgnoringCase(caption, e.caption)) return true;
+    if (!e.separator() && equalsIgnoringCase(caption, e.caption)) return true;
   }
   for (const char* c : kEditingCaptions) {
-    if (sameIgnoringCase(caption, c)) return true;
+    if (equalsIgnoringCase(caption, c)) return true;
   }
   return false;
 }
@@ -163,7 +154,7 @@ std::vector<CustomMenuItem> acceptCustomItems(const std::vector<CustomMenuItem>&
       continue;
     }
     bool repeated = false;
-    for (const CustomMenuItem& earlier : accepted) repeated |= sameIgnoringCase(earlier.caption, item.caption);
+    for (const CustomMenuItem& earlier : accepted) repeated |= equalsIgnoringCase(earlier.caption, item.caption);
     if (repeated) continue;
     accepted.push_back(item);
   }

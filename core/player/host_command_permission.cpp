@@ -2,21 +2,15 @@
 
 #include <string>
 
+#include "base/ascii_text.h"
+
 namespace lumora {
 
 namespace {
 
-std::string lowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  }
-  return out;
-}
-
 std::string schemeOf(std::string_view url) {
   size_t colon = url.find(':');
-  return colon == std::string_view::npos ? std::string() : lowerAscii(url.substr(0, colon));
+  return colon == std::string_view::npos ? std::string() : asciiLowered(url.substr(0, colon));
 }
 
 // Scheme and host; every local file (and a movie of unknown origin) is in
@@ -30,7 +24,7 @@ std::string domainOf(std::string_view url) {
   std::string_view host = rest.substr(0, end);
   size_t at = host.rfind('@');
   if (at != std::string_view::npos) host = host.substr(at + 1);
-  return scheme + "://" + lowerAscii(host);
+  return scheme + "://" + asciiLowered(host);
 }
 
 }  // namespace

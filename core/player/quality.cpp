@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "base/ascii_text.h"
+
 namespace lumora {
 
 namespace {
@@ -23,15 +25,6 @@ constexpr QualityName kQualityNames[] = {
     {"BEST", QualityState::High, false, true},
 };
 
-bool equalsAsciiUpper(const char* text, const char* upper) {
-  for (; *text && *upper; ++text, ++upper) {
-    char c = *text;
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    if (c != *upper) return false;
-  }
-  return *text == 0 && *upper == 0;
-}
-
 }  // namespace
 
 const char* QualityState::name() const {
@@ -45,7 +38,7 @@ const char* QualityState::name() const {
 bool QualityState::setByName(const char* name) {
   if (!name) return false;
   for (const QualityName& entry : kQualityNames) {
-    if (equalsAsciiUpper(name, entry.name)) {
+    if (equalsIgnoringCase(name, entry.name)) {
       set(entry.mode, entry.autoQuality, entry.best);
       return true;
     }

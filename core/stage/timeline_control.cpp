@@ -1,5 +1,6 @@
 #include "core/stage/timeline_control.h"
 
+#include "base/ascii_text.h"
 #include "core/movie/character.h"
 #include "core/stage/clip_events.h"
 #include "core/stage/instance.h"
@@ -42,14 +43,6 @@ int nextTag(Timeline& t, StreamCursor& c) {
     return -2;
   }
   return code < 0 ? -1 : code;
-}
-
-bool equalsIgnoringAsciiCase(const char* a, const char* b) {
-  auto fold = [](char ch) { return ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : ch; };
-  for (; *a && *b; ++a, ++b) {
-    if (fold(*a) != fold(*b)) return false;
-  }
-  return *a == *b;
 }
 
 bool appendEntry(Timeline& t, QueueKind kind, ActionList* queue, const ActionEntry& entry) {
@@ -271,7 +264,7 @@ int32_t findLabel(Timeline& t, const char* name, int32_t firstFrame) {
       frame++;
     } else if (code == T_FRAME_LABEL && frame >= firstFrame) {
       const char* label = c.readString();
-      if (label && equalsIgnoringAsciiCase(label, name)) return frame;
+      if (label && equalsIgnoringCase(label, name)) return frame;
     }
   }
 }

@@ -15,6 +15,7 @@
 #include <gdk/gdkx.h>
 #endif
 
+#include "base/ascii_text.h"
 #include "core/stage/view_matrix.h"
 #include "host/gtk/sdl_audio_output.h"
 #include "host/make_projector.h"
@@ -64,12 +65,7 @@ bool windowManagerDoesFullScreen(GtkWidget* widget) {
 
 bool schemeIs(const std::string& url, const char* scheme) {
   const size_t n = std::char_traits<char>::length(scheme);
-  if (url.size() <= n || url[n] != ':') return false;
-  for (size_t i = 0; i < n; ++i) {
-    char c = url[i] >= 'A' && url[i] <= 'Z' ? char(url[i] - 'A' + 'a') : url[i];
-    if (c != scheme[i]) return false;
-  }
-  return true;
+  return url.size() > n && url[n] == ':' && startsWithIgnoringCase(url, scheme);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/utf8.h"
 #include "core/input/key_event.h"
 #include "core/player/player.h"
 #include "host/headless/headless_host.h"
@@ -26,32 +27,6 @@ bool parseInt(const std::string& word, int32_t& out) {
   }
   out = int32_t(negative ? -value : value);
   return true;
-}
-
-// The code points of UTF-8 text; a byte that starts no well-formed
-// sequence stands for itself.
-std::vector<uint32_t> codePoints(const std::string& text) {
-  std::vector<uint32_t> out;
-  size_t i = 0;
-  while (i < text.size()) {
-    const uint8_t lead = uint8_t(text[i]);
-    const int extra = (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : 0;
-    uint32_t cp = extra ? lead & (0x3Fu >> extra) : lead;
-    bool ok = extra > 0 && i + size_t(extra) < text.size();
-    for (int k = 1; ok && k <= extra; ++k) {
-      const uint8_t next = uint8_t(text[i + size_t(k)]);
-      ok = (next & 0xC0) == 0x80;
-      cp = cp << 6 | (next & 0x3Fu);
-    }
-    if (ok) {
-      out.push_back(cp);
-      i += size_t(extra) + 1;
-    } else {
-      out.push_back(lead);
-      ++i;
-    }
-  }
-  return out;
 }
 
 bool parseLine(const std::string& raw, InputEvent& e, std::string& why) {
@@ -204,7 +179,7 @@ void InputScript::deliverOne(Player& player, const InputEvent& e) {
     case InputEvent::KeyDown:
     case InputEvent::KeyUp: deliverKey(player, e); return;
     case InputEvent::Char:
-      for (uint32_t cp : codePoints(e.text)) player.keyChar(keyEventForCharacter(cp, {}));
+      for (uint32_t cp : utf8CodePoints(e.text)) player.keyChar(keyEventForCharacter(cp, {}));
       return;
   }
 }

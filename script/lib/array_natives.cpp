@@ -8,6 +8,7 @@
 #include "script/lib/array_sorter.h"
 #include "script/vm/conversions.h"
 #include "script/vm/function_object.h"
+#include "script/vm/native_arguments.h"
 #include "script/vm/script_object.h"
 #include "script/vm/script_runtime.h"
 
@@ -88,8 +89,8 @@ ScriptValue concat(NativeCallRecord& call, ScriptObject* self) {
 ScriptValue slice(NativeCallRecord& call, ScriptObject* self) {
   ScriptRuntime& rt = call.rt;
   const int32_t n = arrayLength(rt, self);
-  int32_t start = call.args.size() > 0 ? clampPosition(toInteger(rt, call.args[0]), n) : 0;
-  int32_t end = call.args.size() > 1 ? clampPosition(toInteger(rt, call.args[1]), n) : n;
+  int32_t start = clampPosition(integerArgument(call, 0, 0), n);
+  int32_t end = clampPosition(integerArgument(call, 1, n), n);
   if (end < start) end = start;
   std::vector<ScriptValue> part;
   for (int32_t i = start; i < end; ++i) part.push_back(arrayElement(rt, self, i));
@@ -190,28 +191,26 @@ ScriptValue reverse(ScriptRuntime& rt, ScriptObject* self) {
 
 void arrayNatives(NativeCallRecord& call) {
   ScriptRuntime& rt = call.rt;
-  if (call.method == 0) return construct(call);
+  if (call.method == kArrayConstructor) return construct(call);
   ScriptObject* self = call.thisValue.objectOrClipObject();
   if (!self) return;
   ObjectHold keep(self);
   switch (call.method) {
-    case 1:
+    case kArrayPush:
       for (const ScriptValue& v : call.args) appendArrayElement(rt, self, v);
       call.result = ScriptValue::number(double(arrayLength(rt, self)));
       return;
-    case 2: call.result = pop(rt, self); return;
-    case 3: call.result = concat(call, self); return;
-    case 4: call.result = shift(rt, self); return;
-    case 5: call.result = unshift(call, self); return;
-    case 6: call.result = slice(call, self); return;
-    case 7:
-      call.result = join(rt, self, call.args.empty() ? std::string(",") : toText(rt, call.args[0]));
-      return;
-    case 8: call.result = splice(call, self); return;
-    case 9: call.result = join(rt, self, ","); return;
-    case 10: call.result = sort(call, self); return;
-    case 11: call.result = reverse(rt, self); return;
-    case 12: call.result = sortOn(call, self); return;
+    case kArrayPop: call.result = pop(rt, self); return;
+    case kArrayConcat: call.result = concat(call, self); return;
+    case kArrayShift: call.result = shift(rt, self); return;
+    case kArrayUnshift: call.result = unshift(call, self); return;
+    case kArraySlice: call.result = slice(call, self); return;
+    case kArrayJoin: call.result = join(rt, self, textArgument(call, 0, ",")); return;
+    case kArraySplice: call.result = splice(call, self); return;
+    case kArrayToString: call.result = join(rt, self, ","); return;
+    case kArraySort: call.result = sort(call, self); return;
+    case kArrayReverse: call.result = reverse(rt, self); return;
+    case kArraySortOn: call.result = sortOn(call, self); return;
     default: return;
   }
 }

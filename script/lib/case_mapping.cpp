@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/ascii_text.h"
 #include "script/lib/case_tables.h"
 
 namespace lumora {
@@ -14,10 +15,7 @@ using case_tables::CasePair;
 template <bool toUpper>
 constexpr std::array<char16_t, 128> asciiTable() {
   std::array<char16_t, 128> table{};
-  for (char16_t c = 0; c < 128; ++c) {
-    bool letter = toUpper ? (c >= u'a' && c <= u'z') : (c >= u'A' && c <= u'Z');
-    table[c] = letter ? static_cast<char16_t>(c ^ 0x20) : c;
-  }
+  for (char16_t c = 0; c < 128; ++c) table[c] = toUpper ? asciiUpper(c) : asciiLower(c);
   return table;
 }
 

@@ -8,6 +8,7 @@
 #include "script/vm/conversions.h"
 #include "base/date_time.h"
 #include "script/vm/function_object.h"
+#include "script/vm/native_arguments.h"
 #include "script/vm/script_object.h"
 #include "script/vm/script_runtime.h"
 
@@ -196,7 +197,7 @@ void dateNatives(NativeCallRecord& call) {
   } else if (n == 16) {
     call.result = ScriptValue::number(*t);
   } else if (n == 17) {
-    store(timeClip(call.args.empty() ? kNaN : toNumber(call.rt, call.args[0])));
+    store(timeClip(numberArgument(call, 0, kNaN)));
   } else if (n == 18) {
     call.result = ScriptValue::number(std::isnan(*t) ? kNaN : (*t - zone.localTime(*t)) / 60000.0);
   } else if (n == 19) {

@@ -1,6 +1,7 @@
 #include "script/lib/external_text.h"
 
 #include "base/code_page.h"
+#include "base/utf8.h"
 #include "script/vm/conversions.h"
 #include "script/vm/script_object.h"
 #include "script/vm/script_runtime.h"

@@ -5,12 +5,12 @@
 #include <optional>
 
 #include "base/code_page.h"
+#include "base/utf8.h"
 #include "script/vm/conversions.h"
 #include "script/lib/external_text.h"
 #include "script/vm/function_object.h"
 #include "script/vm/native_arguments.h"
 #include "script/vm/script_runtime.h"
-#include "script/vm/string_operations.h"
 
 namespace lumora {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "script/vm/conversions.h"
 #include "script/vm/function_object.h"
+#include "script/vm/native_arguments.h"
 #include "script/vm/script_runtime.h"
 
 namespace lumora {
@@ -39,8 +40,8 @@ double roundHalfUp(double x) {
 void mathNatives(NativeCallRecord& call) {
   ScriptRuntime& rt = call.rt;
   const size_t count = call.args.size();
-  const double a = count > 0 ? toNumber(rt, call.args[0]) : kNaN;
-  const double b = count > 1 ? toNumber(rt, call.args[1]) : kNaN;
+  const double a = numberArgument(call, 0, kNaN);
+  const double b = numberArgument(call, 1, kNaN);
   double r;
   switch (call.method) {
     case 0: r = std::fabs(a); break;

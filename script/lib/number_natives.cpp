@@ -30,7 +30,7 @@ std::string numberText(NativeCallRecord& call, double value) {
 
 void constructOrConvert(NativeCallRecord& call) {
   ScriptRuntime& rt = call.rt;
-  double value = hasArgument(call, 0) ? toNumber(rt, call.args[0]) : 0.0;
+  double value = numberArgument(call, 0, 0.0);
   if (!call.construct) {
     call.result = ScriptValue::number(value);
     return;

@@ -13,9 +13,7 @@
 namespace lumora {
 namespace {
 
-const ScriptValue& arg(const NativeCallRecord& call, size_t i) { return argumentAt(call, i); }
-
-AtomRef nameArg(NativeCallRecord& call, size_t i) { return toKey(call.rt, arg(call, i)); }
+AtomRef nameArg(NativeCallRecord& call, size_t i) { return toKey(call.rt, argumentAt(call, i)); }
 
 // The elements of an array-like object: length, then "0", "1", ...
 std::vector<ScriptValue> elementsOf(ScriptRuntime& rt, ScriptObject* array) {
@@ -29,7 +27,7 @@ std::vector<ScriptValue> elementsOf(ScriptRuntime& rt, ScriptObject* array) {
 // call and apply: a missing, null or undefined thisArg means _global;
 // numbers, booleans and strings are wrapped.
 ScriptValue thisArgument(NativeCallRecord& call) {
-  const ScriptValue& t = arg(call, 0);
+  const ScriptValue& t = argumentAt(call, 0);
   if (t.isNullish()) return ScriptValue::object(call.rt.global());
   if (t.isClip()) return t;
   return ScriptValue::object(toObject(call.rt, t));
@@ -66,18 +64,18 @@ void objectNatives(NativeCallRecord& call) {
   auto boolean = [&](bool b) { call.result = ScriptValue::boolean(b); };
   switch (call.method) {
     case 0:
-      boolean(self && self->watch(rt, nameArg(call, 0).get(), arg(call, 1), arg(call, 2)));
+      boolean(self && self->watch(rt, nameArg(call, 0).get(), argumentAt(call, 1), argumentAt(call, 2)));
       return;
     case 1: boolean(self && self->unwatch(rt, nameArg(call, 0).get())); return;
     case 2:
-      boolean(self && self->addProperty(rt, nameArg(call, 0).get(), arg(call, 1), arg(call, 2)));
+      boolean(self && self->addProperty(rt, nameArg(call, 0).get(), argumentAt(call, 1), argumentAt(call, 2)));
       return;
     case 3: call.result = call.thisValue; return;
     case 4:
       call.result = rt.text(self && self->isFunction() ? "[type Function]" : "[object Object]");
       return;
     case 5: boolean(self && self->hasOwnProperty(rt, nameArg(call, 0).get())); return;
-    case 6: boolean(self && self->isPrototypeOf(rt, arg(call, 0))); return;
+    case 6: boolean(self && self->isPrototypeOf(rt, argumentAt(call, 0))); return;
     case 7: boolean(self && self->isPropertyEnumerable(rt, nameArg(call, 0).get())); return;
     case 8:
       boolean(call.args.size() >= 2 && rt.host().registerClass(call.target, call.args[0], call.args[1]));
@@ -92,7 +90,7 @@ void objectNatives(NativeCallRecord& call) {
     case 11: {
       ScriptValue self = thisArgument(call);
       if (!rt.host().mayReachObject(self.objectOrClipObject())) return;
-      std::vector<ScriptValue> list = elementsOf(rt, arg(call, 1).objectOrClipObject());
+      std::vector<ScriptValue> list = elementsOf(rt, objectArgument(call, 1));
       callFunction(rt, call.thisValue, self, list, call.result, call.target);
       return;
     }

@@ -28,15 +28,6 @@ ScriptValue unitsValue(ScriptRuntime& rt, std::u16string units) {
   return ScriptValue::string(ScriptString::fromUnits(std::move(units), rt.version() < 6));
 }
 
-int64_t integerArgument(NativeCallRecord& call, size_t i, int64_t otherwise) {
-  return hasArgument(call, i) ? toInteger(call.rt, call.args[i]) : otherwise;
-}
-
-// An optional argument that is missing or undefined takes `otherwise`.
-int64_t optionalInteger(NativeCallRecord& call, size_t i, int64_t otherwise) {
-  return givenArgument(call, i) ? toInteger(call.rt, call.args[i]) : otherwise;
-}
-
 // Slice: negative positions count from the end; then an end before the
 // start is moved up to it.
 int64_t sliceBound(int64_t x, int64_t length) {
@@ -119,7 +110,7 @@ void concat(NativeCallRecord& call, const ScriptString& s) {
 // The start may be negative: the search then starts at the first unit.
 double indexOf(NativeCallRecord& call, const std::u16string& s) {
   ScriptStringRef t = toScriptString(call.rt, call.args[0]);
-  const int64_t from = std::max<int64_t>(optionalInteger(call, 1, 0), 0);
+  const int64_t from = std::max<int64_t>(givenIntegerArgument(call, 1, 0), 0);
   if (from > static_cast<int64_t>(s.size())) return -1;
   size_t at = s.find(t->units(), static_cast<size_t>(from));
   return at == std::u16string::npos ? -1 : static_cast<double>(at);
@@ -128,7 +119,7 @@ double indexOf(NativeCallRecord& call, const std::u16string& s) {
 double lastIndexOf(NativeCallRecord& call, const std::u16string& s) {
   ScriptStringRef t = toScriptString(call.rt, call.args[0]);
   const int64_t from =
-      optionalInteger(call, 1, static_cast<int64_t>(s.size()) - static_cast<int64_t>(t->length()));
+      givenIntegerArgument(call, 1, static_cast<int64_t>(s.size()) - static_cast<int64_t>(t->length()));
   if (from < 0) return -1;
   size_t at = s.rfind(t->units(), static_cast<size_t>(from));
   return at == std::u16string::npos ? -1 : static_cast<double>(at);
@@ -164,7 +155,7 @@ ScriptValue charAt(NativeCallRecord& call, const ScriptString& s) {
 Range substrRange(NativeCallRecord& call, int64_t length) {
   int64_t start = toInteger(call.rt, call.args[0]);
   if (start < 0) start = std::max<int64_t>(start + length, 0);
-  return Range{start, start + optionalInteger(call, 1, length)};
+  return Range{start, start + givenIntegerArgument(call, 1, length)};
 }
 
 void prototypeMethod(NativeCallRecord& call) {
@@ -192,12 +183,13 @@ void prototypeMethod(NativeCallRecord& call) {
       return;
     case 10:
       if (noArguments) return;
-      call.result = unitsInRange(rt, units, sliceClamp({toInteger(rt, call.args[0]), optionalInteger(call, 1, length)}, length));
+      call.result =
+          unitsInRange(rt, units, sliceClamp({toInteger(rt, call.args[0]), givenIntegerArgument(call, 1, length)}, length));
       return;
     case 11:
       if (noArguments) return;
       call.result =
-          unitsInRange(rt, units, substringClamp({toInteger(rt, call.args[0]), optionalInteger(call, 1, length)}, length));
+          unitsInRange(rt, units, substringClamp({toInteger(rt, call.args[0]), givenIntegerArgument(call, 1, length)}, length));
       return;
     case 12: call.result = split(call, *s); return;
     case 13:

@@ -4,6 +4,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/ascii_text.h"
+
 namespace lumora {
 namespace {
 
@@ -144,15 +146,8 @@ void Atom::release() {
 Atom* Atom::folded() {
   if (!foldedKnown_) {
     foldedKnown_ = true;
-    std::string lower = name_;
-    bool changed = false;
-    for (char& c : lower) {
-      if (c >= 'A' && c <= 'Z') {
-        c = static_cast<char>(c + ('a' - 'A'));
-        changed = true;
-      }
-    }
-    if (changed) {
+    const std::string lower = asciiLowered(name_);
+    if (lower != name_) {
       folded_ = AtomTable::instance().intern(lower);
       folded_->retain();
     } else {

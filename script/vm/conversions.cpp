@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "base/code_page.h"
+#include "base/utf8.h"
 #include "script/vm/common_names.h"
 #include "script/vm/function_object.h"
 #include "script/vm/movie_clip.h"

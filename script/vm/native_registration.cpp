@@ -3,9 +3,12 @@
 #include <cmath>
 #include <string>
 
+#include "base/ascii_text.h"
 #include "script/vm/array_object.h"
 #include "script/vm/common_names.h"
 #include "script/vm/conversions.h"
+#include "script/vm/native_arguments.h"
+#include "script/vm/native_class_table.h"
 #include "script/vm/number_format.h"
 #include "script/vm/property_record.h"
 #include "script/vm/script_host.h"
@@ -14,11 +17,6 @@
 
 namespace lumora {
 namespace {
-
-const ScriptValue& arg(const NativeCallRecord& call, size_t i) {
-  static const ScriptValue undefined;
-  return i < call.args.size() ? call.args[i] : undefined;
-}
 
 // Splits a comma-separated list; empty names are kept as they come.
 template <typename F>
@@ -146,7 +144,7 @@ void setPropFlagsNative(NativeCallRecord& call) {
   if (call.method != 0 || call.args.size() < 3) return;
   ScriptRuntime& rt = call.rt;
   ScriptObject* object = toObject(rt, call.args[0]);
-  setPropFlags(rt, object, call.args[1], toInteger(rt, call.args[2]), toInteger(rt, arg(call, 3)));
+  setPropFlags(rt, object, call.args[1], toInteger(rt, call.args[2]), toInteger(rt, argumentAt(call, 3)));
 }
 
 void setNativeNative(NativeCallRecord& call) {
@@ -156,7 +154,7 @@ void setNativeNative(NativeCallRecord& call) {
   if (!object) return;
   const int classNumber = toInteger(rt, call.args[1]);
   const std::string names = toText(rt, call.args[2]);
-  setNatives(rt, object, classNumber, names, toInteger(rt, arg(call, 3)));
+  setNatives(rt, object, classNumber, names, toInteger(rt, argumentAt(call, 3)));
 }
 
 void constructCheckNative(NativeCallRecord& call) {
@@ -167,7 +165,7 @@ void constructCheckNative(NativeCallRecord& call) {
 void conversionNatives(NativeCallRecord& call) {
   ScriptRuntime& rt = call.rt;
   if (call.method == 4) {
-    const int radix = toInteger(rt, arg(call, 0));
+    const int radix = toInteger(rt, argumentAt(call, 0));
     const double x = toNumber(rt, unwrapped(call.thisValue));
     if (radix >= 2 && radix <= 36 && radix != 10)
       call.result = rt.text(radixText(x, radix));
@@ -201,10 +199,7 @@ void caseNatives(NativeCallRecord& call) {
   ScriptStringRef text = toScriptString(call.rt, unwrapped(call.thisValue));
   std::u16string units = text->units();
   const bool upper = call.method == 0;
-  for (char16_t& u : units) {
-    if (upper && u >= u'a' && u <= u'z') u = char16_t(u - u'a' + u'A');
-    if (!upper && u >= u'A' && u <= u'Z') u = char16_t(u - u'A' + u'a');
-  }
+  for (char16_t& u : units) u = upper ? asciiUpper(u) : asciiLower(u);
   call.result = ScriptValue::string(ScriptString::fromUnits(std::move(units), text->isCodePage()));
 }
 

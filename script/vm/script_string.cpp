@@ -3,6 +3,7 @@
 #include <new>
 
 #include "base/code_page.h"
+#include "base/utf8.h"
 
 namespace lumora {
 
@@ -19,55 +20,6 @@ std::u16string decodeCodePage(std::string_view bytes) {
     }
   }
   return units;
-}
-
-// Movie text is read with the player's lenient UTF-8 rules: plain bytes up to
-// the first byte >= 0xC0, then one unit per sequence, the sequence length
-// taken from its first byte; anything but a valid one-, two- or three-byte
-// sequence becomes U+FFFD, and a sequence cut off by the end ends the text.
-std::u16string decodeUtf8Units(std::string_view bytes) {
-  std::u16string units;
-  units.reserve(bytes.size());
-  size_t i = 0;
-  while (i < bytes.size() && static_cast<uint8_t>(bytes[i]) < 0xC0) units.push_back(static_cast<uint8_t>(bytes[i++]));
-  auto cont = [&](size_t k) {
-    uint8_t c = static_cast<uint8_t>(bytes[k]);
-    return c >= 0x80 && c <= 0xBF;
-  };
-  while (i < bytes.size()) {
-    uint8_t b0 = static_cast<uint8_t>(bytes[i]);
-    size_t len = b0 < 0xC0 ? 1 : b0 < 0xE0 ? 2 : b0 < 0xF0 ? 3 : b0 < 0xF8 ? 4 : b0 < 0xFC ? 5 : 6;
-    if (i + len > bytes.size()) break;
-    char16_t unit = 0xFFFD;
-    if (len == 1) {
-      unit = b0;
-    } else if (len == 2 && cont(i + 1)) {
-      unit = static_cast<char16_t>((b0 & 0x1F) * 64 + (bytes[i + 1] & 0x3F));
-    } else if (len == 3 && cont(i + 1) && cont(i + 2)) {
-      unit = static_cast<char16_t>((b0 & 0x0F) * 4096 + (bytes[i + 1] & 0x3F) * 64 + (bytes[i + 2] & 0x3F));
-    }
-    units.push_back(unit);
-    i += len;
-  }
-  return units;
-}
-
-std::string encodeUtf8Units(const std::u16string& units) {
-  std::string out;
-  out.reserve(units.size());
-  for (char16_t u : units) {
-    if (u < 0x80) {
-      out.push_back(static_cast<char>(u));
-    } else if (u < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-      out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    }
-  }
-  return out;
 }
 
 std::string encodeCodePageUnits(const std::u16string& units) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/utf8.h"
 #include "script/vm/atom.h"
 #include "script/vm/ref_ptr.h"
 
@@ -33,7 +34,7 @@ class ScriptString {
   bool isCodePage() const { return codePage_; }
 
   // Bytes: code-page units packed back, or UTF-8 with each unit encoded by
-  // itself (surrogates are not paired).
+  // itself (surrogates are not paired; see base/utf8.h).
   const std::string& narrow() const;
   // The property name atom of the narrow form.
   Atom* atom() const;
@@ -59,10 +60,9 @@ class ScriptString {
   mutable AtomRef atom_;
 };
 
-// Decoders behind make(); exposed for the byte-code string operations.
+// The code-page forms behind make() and narrow(); the UTF-8 ones are
+// decodeUtf8Units and encodeUtf8Units of base/utf8.h.
 std::u16string decodeCodePage(std::string_view bytes);
-std::u16string decodeUtf8Units(std::string_view bytes);
-std::string encodeUtf8Units(const std::u16string& units);
 std::string encodeCodePageUnits(const std::u16string& units);
 
 // Equality and ordering of two strings' units (see compareStrings).

@@ -3,13 +3,10 @@
 #include <algorithm>
 
 #include "base/code_page.h"
+#include "base/utf8.h"
 #include "script/vm/script_string.h"
 
 namespace lumora {
-
-size_t utf8SequenceLength(uint8_t lead) {
-  return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : lead < 0xFC ? 5 : 6;
-}
 
 namespace {
 
@@ -56,19 +53,10 @@ uint32_t charToCode(std::string_view text, int version, bool multiByte) {
     if (multiByte && isLeadByte(b0) && text.size() > 1) return b0 * 256u + static_cast<uint8_t>(text[1]);
     return b0;
   }
-  auto cont = [&](size_t k) {
-    return k < text.size() && static_cast<uint8_t>(text[k]) >= 0x80 && static_cast<uint8_t>(text[k]) <= 0xBF;
-  };
-  switch (utf8SequenceLength(b0)) {
-    case 1: return b0;
-    case 2:
-      if (!cont(1)) return 0xFFFD;
-      return (b0 & 0x1Fu) * 64 + (static_cast<uint8_t>(text[1]) & 0x3Fu);
-    case 3:
-      if (!cont(1) || !cont(2)) return 0xFFFD;
-      return (b0 & 0x0Fu) * 4096 + (static_cast<uint8_t>(text[1]) & 0x3Fu) * 64 + (static_cast<uint8_t>(text[2]) & 0x3Fu);
-    default: return 0xFFFD;
-  }
+  // The first unit the first sequence reads as; a cut one is a bad one.
+  char16_t units[2];
+  utf8SequenceUnits(readUtf8Sequence(text, 0), units);
+  return units[0];
 }
 
 std::string codeToChar(uint32_t code, int version, bool multiByte) {

@@ -10,10 +10,6 @@
 
 namespace lumora {
 
-// Bytes of the UTF-8 sequence a byte starts, by its value alone (0x00-0xBF
-// one, up to six for 0xFC-0xFF).
-size_t utf8SequenceLength(uint8_t lead);
-
 size_t scriptLength(std::string_view text, int version, bool multiByte);
 // Characters [index, index + count): index clamped to [0, length]; a
 // negative count or one past the end means up to the end.

@@ -110,5 +110,20 @@ TEST_F(TextInput, DoubleClickSelectsAWordAndTabReachesInputFields) {
   EXPECT_NE(run.out.find(tail + "onChanged v=>hello this.text=>hello\n"), std::string::npos) << run.out;
 }
 
+// One UTF-8 rule for fields and script strings (base/utf8.h): a script of a
+// version 7 movie sees the same units in a field's initial text, in a string
+// literal and in String.fromCharCode of the surrogate pair.
+TEST_F(TextInput, FieldsAndScriptStringsReadUtf8Alike) {
+  const test::ProgramRun run = play("", 1, "utf8_fields");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "same=true\n"
+            "lengths=4,4\n"
+            "codes=55357,56832\n"
+            "fromCharCode=true\n"
+            "bad=65533,true\n"
+            "cut=2,2\n");
+}
+
 }  // namespace
 }  // namespace lumora

@@ -17,22 +17,21 @@ namespace {
 using test::ScriptEnv;
 using Values = std::vector<ScriptValue>;
 
-ScriptValue arrayNative(ScriptEnv& env, int method) {
-  return ScriptValue::object(makeNativeFunction(env.rt, arrayNatives, kArrayNativeClass, method, method == 0));
+ScriptValue arrayNative(ScriptEnv& env, ArrayMethod method) {
+  return ScriptValue::object(
+      makeNativeFunction(env.rt, arrayNatives, kArrayNativeClass, method, method == kArrayConstructor));
 }
 
 // _global.Array with the prototype methods, as the bootstrap registers them,
 // so that nested arrays convert to strings through Array.prototype.toString.
 void installArray(ScriptEnv& env) {
-  ScriptValue ctor = arrayNative(env, 0);
+  ScriptValue ctor = arrayNative(env, kArrayConstructor);
   env.put(ScriptValue::object(env.rt.global()), "Array", ctor);
   ScriptValue proto = env.get(ctor, "prototype");
-  const char* names[] = {"push", "pop", "concat", "shift", "unshift", "slice",
-                         "join", "splice", "toString", "sort", "reverse", "sortOn"};
-  for (int i = 0; i < 12; ++i) env.put(proto, names[i], arrayNative(env, i + 1));
+  for (const ArrayMethodName& m : kArrayMethodNames) env.put(proto, m.name, arrayNative(env, m.method));
 }
 
-ScriptValue call(ScriptEnv& env, int method, const ScriptValue& self, Values args = {}) {
+ScriptValue call(ScriptEnv& env, ArrayMethod method, const ScriptValue& self, Values args = {}) {
   ScriptValue result;
   callFunction(env.rt, arrayNative(env, method), self, args, result);
   return result;
@@ -40,7 +39,7 @@ ScriptValue call(ScriptEnv& env, int method, const ScriptValue& self, Values arg
 
 ScriptValue array(ScriptEnv& env, Values values) { return makeArray(env.rt, values); }
 
-std::string joined(ScriptEnv& env, const ScriptValue& a) { return env.text(call(env, 7, a)); }
+std::string joined(ScriptEnv& env, const ScriptValue& a) { return env.text(call(env, kArrayJoin, a)); }
 
 int32_t lengthOf(ScriptEnv& env, const ScriptValue& a) { return arrayLength(env.rt, a.asObject()); }
 
@@ -98,31 +97,32 @@ TEST(ArrayNativesTest, ConstructorForms) {
   EXPECT_EQ(a.asObject()->kind(), kArrayObject);
   EXPECT_EQ(lengthOf(env, a), 3);
   EXPECT_EQ(joined(env, a), "undefined,undefined,undefined");  // holes read as undefined
-  ScriptValue b = call(env, 0, ScriptValue(), {env.str("3"), env.num(4)});
+  ScriptValue b = call(env, kArrayConstructor, ScriptValue(), {env.str("3"), env.num(4)});
   EXPECT_EQ(joined(env, b), "3,4");
-  EXPECT_EQ(lengthOf(env, call(env, 0, ScriptValue(), {env.str("3")})), 1);
-  EXPECT_EQ(call(env, 0, ScriptValue()).asObject()->kind(), kArrayObject);
+  EXPECT_EQ(lengthOf(env, call(env, kArrayConstructor, ScriptValue(), {env.str("3")})), 1);
+  EXPECT_EQ(call(env, kArrayConstructor, ScriptValue()).asObject()->kind(), kArrayObject);
 }
 
 TEST(ArrayNativesTest, ElementMethods) {
   ScriptEnv env(7);
   installArray(env);
   ScriptValue a = array(env, {env.str("a"), env.str("b")});
-  EXPECT_EQ(call(env, 1, a, {env.str("c"), env.str("d")}).asNumber(), 4);
-  EXPECT_EQ(env.text(call(env, 2, a)), "d");
-  EXPECT_EQ(env.text(call(env, 4, a)), "a");
+  EXPECT_EQ(call(env, kArrayPush, a, {env.str("c"), env.str("d")}).asNumber(), 4);
+  EXPECT_EQ(env.text(call(env, kArrayPop, a)), "d");
+  EXPECT_EQ(env.text(call(env, kArrayShift, a)), "a");
   EXPECT_EQ(joined(env, a), "b,c");
-  EXPECT_EQ(call(env, 5, a, {env.num(1), env.num(2)}).asNumber(), 4);
+  EXPECT_EQ(call(env, kArrayUnshift, a, {env.num(1), env.num(2)}).asNumber(), 4);
   EXPECT_EQ(joined(env, a), "1,2,b,c");
-  EXPECT_EQ(joined(env, call(env, 6, a, {env.num(-3), env.num(-1)})), "2,b");
-  EXPECT_EQ(joined(env, call(env, 6, a, {env.num(3), env.num(1)})), "");
-  EXPECT_EQ(joined(env, call(env, 3, a, {array(env, {env.num(8), env.num(9)}), env.num(0)})), "1,2,b,c,8,9,0");
-  EXPECT_EQ(call(env, 11, a).asObject(), a.asObject());
+  EXPECT_EQ(joined(env, call(env, kArraySlice, a, {env.num(-3), env.num(-1)})), "2,b");
+  EXPECT_EQ(joined(env, call(env, kArraySlice, a, {env.num(3), env.num(1)})), "");
+  EXPECT_EQ(joined(env, call(env, kArrayConcat, a, {array(env, {env.num(8), env.num(9)}), env.num(0)})),
+            "1,2,b,c,8,9,0");
+  EXPECT_EQ(call(env, kArrayReverse, a).asObject(), a.asObject());
   EXPECT_EQ(joined(env, a), "c,b,2,1");
   ScriptValue empty = array(env, {});
-  EXPECT_TRUE(call(env, 2, empty).isUndefined());
-  EXPECT_TRUE(call(env, 4, empty).isUndefined());
-  EXPECT_TRUE(call(env, 1, env.num(3), {env.num(1)}).isUndefined());  // `this` not an object
+  EXPECT_TRUE(call(env, kArrayPop, empty).isUndefined());
+  EXPECT_TRUE(call(env, kArrayShift, empty).isUndefined());
+  EXPECT_TRUE(call(env, kArrayPush, env.num(3), {env.num(1)}).isUndefined());  // `this` not an object
 }
 
 TEST(ArrayNativesTest, SpliceCases) {
@@ -150,7 +150,7 @@ TEST(ArrayNativesTest, SpliceCases) {
     ScriptValue a = array(env, {env.str("a"), env.str("b"), env.str("c")});
     Values args;
     for (double d : c.args) args.push_back(std::isnan(d) ? ScriptValue() : env.num(d));
-    ScriptValue removed = call(env, 8, a, args);
+    ScriptValue removed = call(env, kArraySplice, a, args);
     if (c.removed) {
       ASSERT_TRUE(isArray(removed)) << c.name;
       EXPECT_EQ(joined(env, removed), c.removed) << c.name;
@@ -168,12 +168,13 @@ TEST(ArrayNativesTest, JoinOfNestedUndefinedAndSelfHoldingArrays) {
     ScriptValue inner = array(env, {env.num(3), ScriptValue()});
     ScriptValue a = array(env, {env.num(1), array(env, {env.num(2), inner}), ScriptValue()});
     const char* expected = version >= 7 ? "1-2,3,undefined-undefined" : "1-2,3,-";
-    EXPECT_EQ(env.text(call(env, 7, a, {env.str("-")})), expected);
-    EXPECT_EQ(env.text(call(env, 9, a)), version >= 7 ? "1,2,3,undefined,undefined" : "1,2,3,,");
-    EXPECT_EQ(env.text(call(env, 7, array(env, {}))), "");
+    EXPECT_EQ(env.text(call(env, kArrayJoin, a, {env.str("-")})), expected);
+    EXPECT_EQ(env.text(call(env, kArrayToString, a)), version >= 7 ? "1,2,3,undefined,undefined" : "1,2,3,,");
+    EXPECT_EQ(env.text(call(env, kArrayJoin, array(env, {}))), "");
     // An array inside itself joins as empty where it recurs.
-    call(env, 1, a, {a});
-    EXPECT_EQ(env.text(call(env, 7, a, {env.str("|")})), version >= 7 ? "1|2,3,undefined|undefined|" : "1|2,3,||");
+    call(env, kArrayPush, a, {a});
+    EXPECT_EQ(env.text(call(env, kArrayJoin, a, {env.str("|")})),
+              version >= 7 ? "1|2,3,undefined|undefined|" : "1|2,3,||");
   }
 }
 
@@ -211,7 +212,7 @@ TEST(ArraySortTest, FlagsFollowTheQuicksortExactly) {
     Values values;
     for (const char* t : c.input) values.push_back(parseElement(env, t));
     ScriptValue a = array(env, values);
-    ScriptValue result = call(env, 10, a, {env.num(c.flags)});
+    ScriptValue result = call(env, kArraySort, a, {env.num(c.flags)});
     std::string want = c.result;
     if (want == "=0") EXPECT_TRUE(result.isNumber() && result.asNumber() == 0) << c.name;
     else if (want == "=self") EXPECT_EQ(result.asObject(), a.asObject()) << c.name;
@@ -246,7 +247,7 @@ TEST(ArraySortTest, ComparatorResults) {
       r.result = env.num(compare(toNumber(r.rt, r.args[0]), toNumber(r.rt, r.args[1])));
     });
     ScriptValue a = array(env, {env.num(2), env.num(4), env.num(1), env.num(3)});
-    ScriptValue result = call(env, 10, a, {fn});
+    ScriptValue result = call(env, kArraySort, a, {fn});
     EXPECT_EQ(result.asObject(), a.asObject()) << c.name;
     EXPECT_EQ(joined(env, a), c.after) << c.name;
     if (c.calls) EXPECT_EQ(calls, c.calls) << c.name;
@@ -254,12 +255,12 @@ TEST(ArraySortTest, ComparatorResults) {
   }
   ScriptEnv env(7);
   ScriptValue a = array(env, {env.num(2), env.num(1)});
-  EXPECT_TRUE(call(env, 10, a, {ScriptValue::null()}).isUndefined());
-  EXPECT_TRUE(call(env, 10, a, {env.str("x")}).isUndefined());
+  EXPECT_TRUE(call(env, kArraySort, a, {ScriptValue::null()}).isUndefined());
+  EXPECT_TRUE(call(env, kArraySort, a, {env.str("x")}).isUndefined());
   EXPECT_EQ(joined(env, a), "2,1");
   // UNIQUESORT compares without the function.
   ScriptValue sameAlways = env.returning(env.num(0));
-  EXPECT_EQ(call(env, 10, a, {sameAlways, env.num(kSortUniqueSort)}).asObject(), a.asObject());
+  EXPECT_EQ(call(env, kArraySort, a, {sameAlways, env.num(kSortUniqueSort)}).asObject(), a.asObject());
 }
 
 TEST(ArraySortTest, SortOnSeveralFields) {
@@ -275,7 +276,7 @@ TEST(ArraySortTest, SortOnSeveralFields) {
     Values items = {item("A", "#2", "b"), item("B", "#1", "z"), item("C", nullptr, "a"), item("D", "#1", "a")};
     ScriptValue a = array(env, items);
     ScriptValue fields = array(env, {env.str("n"), env.str("s")});
-    EXPECT_EQ(call(env, 12, a, {fields}).asObject(), a.asObject());
+    EXPECT_EQ(call(env, kArraySortOn, a, {fields}).asObject(), a.asObject());
     auto ids = [&] {
       std::string out;
       for (int32_t i = 0; i < lengthOf(env, a); ++i) out += env.text(env.get(env.get(a, std::to_string(i)), "id"));
@@ -284,14 +285,14 @@ TEST(ArraySortTest, SortOnSeveralFields) {
     // A missing field compares as undefined: "undefined" after the digits in
     // version 7, the empty string before them earlier.
     EXPECT_EQ(ids(), version >= 7 ? "DBAC" : "CDBA") << version;
-    call(env, 12, a, {env.str("s"), env.num(kSortDescending)});
+    call(env, kArraySortOn, a, {env.str("s"), env.num(kSortDescending)});
     // Equal names keep the order the partitions leave, which depends on
     // the order before.
     EXPECT_EQ(ids(), version >= 7 ? "BADC" : "BACD") << version;
-    ScriptValue indexes = call(env, 12, a, {env.str("id"), env.num(kSortReturnIndexedArray)});
+    ScriptValue indexes = call(env, kArraySortOn, a, {env.str("id"), env.num(kSortReturnIndexedArray)});
     EXPECT_EQ(joined(env, indexes), version >= 7 ? "1,0,3,2" : "1,0,2,3") << version;
-    EXPECT_TRUE(call(env, 12, a, {env.str("n"), env.num(kSortUniqueSort)}).isNumber());
-    EXPECT_TRUE(call(env, 12, a).isUndefined());
+    EXPECT_TRUE(call(env, kArraySortOn, a, {env.str("n"), env.num(kSortUniqueSort)}).isNumber());
+    EXPECT_TRUE(call(env, kArraySortOn, a).isUndefined());
   }
 }
 

@@ -13,6 +13,7 @@
 #include "resources/bootstrap_movie.h"
 #include "script/lib/bootstrap.h"
 #include "script/lib/library_classes.h"
+#include "script/lib/array_natives.h"
 #include "script/vm/action_interpreter.h"
 #include "script/vm/atom.h"
 #include "script/vm/function_object.h"
@@ -46,7 +47,7 @@ const NativeList kLists[] = {
     {251, 1, "String.prototype",
      "valueOf toString toUpperCase toLowerCase charAt charCodeAt concat indexOf lastIndexOf slice substring split "
      "substr"},
-    {252, 1, "Array.prototype", "push pop concat shift unshift slice join splice toString sort reverse sortOn"},
+    // Array (252): ArrayMethodsCarryTheNumbersOfTheArrayNatives below.
     {200, 0, "Math", "abs min max sin cos atan2 tan exp log sqrt round random floor ceil atan asin acos pow"},
     {500, 0, "Sound.prototype",
      "getPan getTransform getVolume setPan setTransform setVolume stop attachSound start getDuration setDuration "
@@ -109,14 +110,31 @@ ScriptObject* member(ScriptRuntime& rt, ScriptObject* o, const std::string& name
   return v.isObject() ? v.asObject() : nullptr;
 }
 
-TEST(NativeRegistration, EveryListedMethodCarriesItsNumbers) {
+// The bootstrap's environment, with every class a player registers.
+class NativeRegistration : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::registerNativeClasses(rt, embedder);
+    buildEnvironment(rt, interp, bootstrapMovieStream());
+    ASSERT_NE(rt.global(), nullptr);
+  }
+  // The native function `name` of `target` carries the class and method.
+  void expectNative(ScriptObject* target, const std::string& where, const std::string& name, int classNumber,
+                    int method) {
+    ScriptObject* f = member(rt, target, name);
+    FunctionData* data = f ? f->function() : nullptr;
+    ASSERT_TRUE(data && data->isNative()) << where << "." << name;
+    EXPECT_EQ(data->classNumber, classNumber) << where << "." << name;
+    EXPECT_EQ(data->methodNumber, method) << where << "." << name;
+  }
+
   ScriptEmbedder embedder;
   ScriptRuntime rt;
   test::TraceHost host;
   ActionInterpreter interp{rt, &host};
-  test::registerNativeClasses(rt, embedder);
-  buildEnvironment(rt, interp, bootstrapMovieStream());
-  ASSERT_NE(rt.global(), nullptr);
+};
+
+TEST_F(NativeRegistration, EveryListedMethodCarriesItsNumbers) {
   int checked = 0;
   for (const NativeList& list : kLists) {
     ScriptObject* target = rt.global();
@@ -125,16 +143,12 @@ TEST(NativeRegistration, EveryListedMethodCarriesItsNumbers) {
     ASSERT_NE(target, nullptr) << list.target;
     int method = list.first;
     for (const std::string& name : words(list.names)) {
-      ScriptObject* f = member(rt, target, name);
-      FunctionData* data = f ? f->function() : nullptr;
-      ASSERT_TRUE(data && data->isNative()) << list.target << "." << name;
-      EXPECT_EQ(data->classNumber, list.classNumber) << list.target << "." << name;
-      EXPECT_EQ(data->methodNumber, method) << list.target << "." << name;
+      expectNative(target, list.target, name, list.classNumber, method);
       ++method;
       ++checked;
     }
   }
-  EXPECT_EQ(checked, 257);  // every name of the lists above
+  EXPECT_EQ(checked, 245);  // every name of the lists above
   for (const NativeList& list : kLists)
     EXPECT_NE(rt.nativeClasses().find(list.classNumber), nullptr) << list.target << " " << list.classNumber;
 }
@@ -142,7 +156,7 @@ TEST(NativeRegistration, EveryListedMethodCarriesItsNumbers) {
 // Each class number comes from one list only, and together the lists give
 // a player's runtime these classes: the ones with natives and the reserved
 // stand-ins.
-TEST(NativeRegistration, ListsRegisterEachClassOnce) {
+TEST(NativeClassLists, RegisterEachClassOnce) {
   std::map<int, std::string> owner;
   auto enter = [&](const char* list, std::span<const NativeClass> classes) {
     for (const NativeClass& c : classes) {
@@ -174,7 +188,7 @@ TEST(NativeRegistration, ListsRegisterEachClassOnce) {
 
 // A bare runtime knows only the engine's own classes; ASnative of anything
 // else gives nothing.
-TEST(NativeRegistration, BareRuntimeHasTheEngineClasses) {
+TEST(NativeClassLists, BareRuntimeHasTheEngineClasses) {
   ScriptRuntime rt;
   EXPECT_EQ(rt.embedder(), nullptr);
   EXPECT_EQ(rt.nativeClasses().classes().size(), engineClasses().size());
@@ -183,6 +197,15 @@ TEST(NativeRegistration, BareRuntimeHasTheEngineClasses) {
   registerLibraryClasses(rt);
   EXPECT_NE(makeTableNative(rt, 101, 0), nullptr);
   EXPECT_EQ(makeTableNative(rt, 900, 0), nullptr);
+}
+
+// Array by the one table of its method numbers (array_natives.h).
+TEST_F(NativeRegistration, ArrayMethodsCarryTheNumbersOfTheArrayNatives) {
+  expectNative(rt.global(), "_global", "Array", kArrayNativeClass, kArrayConstructor);
+  ScriptObject* prototype = member(rt, member(rt, rt.global(), "Array"), "prototype");
+  ASSERT_NE(prototype, nullptr);
+  for (const ArrayMethodName& m : kArrayMethodNames)
+    expectNative(prototype, "Array.prototype", std::string(m.name), kArrayNativeClass, m.method);
 }
 
 }  // namespace

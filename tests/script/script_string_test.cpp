@@ -18,7 +18,9 @@ TEST(ScriptStringTest, Utf8DecodingFollowsThePlayersRules) {
       {"\xE2\x82\xAC", u"\u20AC"},
       {"\x80\x41", u"\u0080A"},                  // bytes below 0xC0 are copied as they are
       {"\xC3\x41z", u"\uFFFDz"},                 // bad continuation: U+FFFD, the sequence is skipped whole
-      {"\xF0\x9F\x98\x80!", u"\uFFFD!"},         // four-byte sequences give U+FFFD
+      {"\xF0\x9F\x98\x80!", u"\U0001F600!"},     // a four-byte sequence gives its surrogate pair
+      {"\xF4\x90\x80\x80!", u"\uFFFD!"},         // ... and U+FFFD above U+10FFFF
+      {"\xF8\x88\x80\x80\x80!", u"\uFFFD!"},     // five-byte sequences give U+FFFD
       {"ab\xE2\x82", u"ab"},                     // a sequence cut off ends the text
       {"", u""},
   };

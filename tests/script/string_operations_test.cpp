@@ -42,7 +42,7 @@ TEST(StringOperationsTest, CharacterCodes) {
   EXPECT_EQ(charToCode("A", 6, false), 65u);
   EXPECT_EQ(charToCode("\xC3\xA9", 6, false), 0xE9u);
   EXPECT_EQ(charToCode("\xE2\x82\xAC", 6, false), 0x20ACu);
-  EXPECT_EQ(charToCode("\xF0\x9F\x98\x80", 6, false), 0xFFFDu);
+  EXPECT_EQ(charToCode("\xF0\x9F\x98\x80", 6, false), 0xD83Du);  // the first unit of the pair
   EXPECT_EQ(charToCode("\xC3" "A", 6, false), 0xFFFDu);
   EXPECT_EQ(charToCode("\xC3", 6, false), 0xFFFDu);
   EXPECT_EQ(charToCode("\xE9", 5, false), 0xE9u);

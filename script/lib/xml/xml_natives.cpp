@@ -106,14 +106,14 @@ void nodeMethod(NativeCallRecord& call, ScriptObject* self, XmlNode& node) {
     case 3: {
       // insertBefore: a null anchor does nothing; an anchor that is not a
       // node appends.
-      ScriptObject* child = argumentAt(call, 0).objectOrClipObject();
+      ScriptObject* child = objectArgument(call, 0);
       if (!XmlNode::of(child) || !hasArgument(call, 1) || argumentAt(call, 1).isNull()) return;
-      ScriptObject* before = argumentAt(call, 1).objectOrClipObject();
+      ScriptObject* before = objectArgument(call, 1);
       insertXmlBefore(rt, self, child, XmlNode::of(before) ? before : nullptr);
       return;
     }
     case 4: {
-      ScriptObject* child = argumentAt(call, 0).objectOrClipObject();
+      ScriptObject* child = objectArgument(call, 0);
       if (XmlNode::of(child)) appendXmlChild(rt, self, child);
       return;
     }
@@ -331,7 +331,7 @@ void xmlNatives(NativeCallRecord& call) {
 void xmlTokensNative(NativeCallRecord& call) {
   call.result.clear();
   ScriptRuntime& rt = call.rt;
-  ScriptObject* into = call.args.size() == 3 ? argumentAt(call, 1).objectOrClipObject() : nullptr;
+  ScriptObject* into = call.args.size() == 3 ? objectArgument(call, 1) : nullptr;
   if (call.method != 0 || !into) return;
   XmlTokenizer tokenizer(toText(rt, argumentAt(call, 0)), toBoolean(rt, argumentAt(call, 2)), xmlTextRules(rt));
   XmlToken token;
