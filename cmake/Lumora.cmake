@@ -4,17 +4,30 @@
 # lumora_add_library(NAME DIR [DEPS ...]): one library per source folder.
 # A folder without sources yet becomes an INTERFACE library so that the
 # dependency graph is the same from the first day.
+#
+# Files include each other by their path from the repository root
+# ("core/stage/instance.h"). A library does not publish the root, which would
+# let any file include any other: it publishes a folder of its own in the
+# build tree that holds one link, DIR, to its sources. A file therefore finds
+# only the headers of its own folder and of the libraries it links, and an
+# include that runs up the layers fails to compile.
 function(lumora_add_library name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
   list(FILTER srcs EXCLUDE REGEX "/([a-z0-9_]*_)?main\\.cpp$")
+  set(published ${CMAKE_BINARY_DIR}/include/${name})
+  get_filename_component(link_parent ${published}/${dir} DIRECTORY)
+  file(MAKE_DIRECTORY ${link_parent})
+  if(NOT EXISTS ${published}/${dir})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${dir} ${published}/${dir} SYMBOLIC)
+  endif()
   if(srcs)
     add_library(${name} STATIC ${srcs})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_include_directories(${name} PUBLIC ${published})
     target_link_libraries(${name} PUBLIC ${ARGN})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_include_directories(${name} INTERFACE ${published})
     target_link_libraries(${name} INTERFACE ${ARGN})
   endif()
 endfunction()
@@ -30,6 +43,8 @@ function(lumora_add_test dir)
   add_executable(${name} ${srcs})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Tests sit above every layer and share helpers under tests/.
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE
       LUMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
       LUMORA_BINARY_DIR="${CMAKE_BINARY_DIR}")
