@@ -94,4 +94,29 @@ std::string utf8ToCodePage(std::string_view utf8) {
   return convert(utf8, state().name.c_str(), "UTF-8", '?');
 }
 
+std::u16string decodeCodePage(std::string_view bytes) {
+  std::u16string units;
+  units.reserve(bytes.size());
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    uint8_t b = static_cast<uint8_t>(bytes[i]);
+    if (isLeadByte(b)) {
+      if (i + 1 == bytes.size()) break;  // a lead byte with no trail is dropped
+      units.push_back(static_cast<char16_t>(b * 256 + static_cast<uint8_t>(bytes[++i])));
+    } else {
+      units.push_back(b);
+    }
+  }
+  return units;
+}
+
+std::string encodeCodePageUnits(const std::u16string& units) {
+  std::string out;
+  out.reserve(units.size());
+  for (char16_t u : units) {
+    if (u > 0xFF) out.push_back(static_cast<char>(u >> 8));
+    out.push_back(static_cast<char>(u & 0xFF));
+  }
+  return out;
+}
+
 }  // namespace lumora

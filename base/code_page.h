@@ -1,8 +1,9 @@
 #pragma once
 // The system code page: the character set of strings from movies of version
 // 5 and lower, of System.useCodepage text and of URL conversion. It is a
-// setting (Windows-1252 unless changed); the only thing the string layer needs
-// from it is which bytes start a double-byte character.
+// setting (Windows-1252 unless changed); what the string layer needs from it
+// is which bytes start a double-byte character, and the 16-bit units that
+// code-page text is kept in.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,5 +29,10 @@ bool codePageInfoAvailable();
 // produce some string.
 std::string codePageToUtf8(std::string_view bytes);
 std::string utf8ToCodePage(std::string_view utf8);
+
+// Code-page text as 16-bit units, as strings of version 5 and lower movies
+// keep it: a byte per unit, a double-byte character as lead * 256 + trail.
+std::u16string decodeCodePage(std::string_view bytes);
+std::string encodeCodePageUnits(const std::u16string& units);
 
 }  // namespace lumora

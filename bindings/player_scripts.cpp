@@ -55,6 +55,9 @@ PlayerScripts::PlayerScripts(Player& player)
 }
 
 PlayerScripts::~PlayerScripts() {
+  // The sound part and the fields stop reporting while the heap is whole.
+  soundObjects_.detach();
+  textFieldScripts_.detach();
   player_.setScriptBinding(nullptr);
   player_.loader().setVariablesConsumer(nullptr);
   // Timers hold script values, which must go before the runtime's heap.

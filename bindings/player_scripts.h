@@ -26,6 +26,8 @@
 #include "bindings/loading/player_clip_loads.h"
 #include "bindings/loading/player_data_loads.h"
 #include "bindings/script_embedder.h"
+#include "bindings/script_sound_objects.h"
+#include "bindings/text/script_text_fields.h"
 #include "net/sandbox_service.h"
 #include "script/vm/script_host.h"
 #include "script/vm/script_runtime.h"
@@ -81,6 +83,15 @@ class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRo
   // Whether a script asked for a redraw after the current event; taking it
   // clears it.
   bool takeUpdateRequest() { return std::exchange(updateRequested_, false); }
+
+  // What the player's sound part reports to: a host plugs it in with
+  // PlayerSound::setObjectListener. Sound objects play through the attached
+  // sound part.
+  SoundObjectListener& soundObjects() { return soundObjects_; }
+  // What the player's edit text fields report to: a host plugs it in with
+  // TextFields::setScripts. The fields that report here, or null.
+  TextFieldScripts& textFieldScripts() { return textFieldScripts_; }
+  TextFields* textFields() { return textFieldScripts_.fields(); }
 
   // ScriptBinding
   InstanceObject* createInstanceObject(Instance& instance) override;
@@ -183,6 +194,8 @@ class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRo
   ScriptObject* unclaimedGlobal_ = nullptr;
   SandboxService* sandbox_ = nullptr;
   bool updateRequested_ = false;
+  ScriptSoundObjects soundObjects_{*this};
+  ScriptTextFields textFieldScripts_;
 };
 
 }  // namespace lumora

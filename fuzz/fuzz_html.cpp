@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/utf8.h"
 #include "core/movie/character.h"
 #include "core/stage/instance.h"
 #include "core/movie/movie.h"
-#include "script/vm/script_string.h"
 #include "text/css_parser.h"
 #include "text/text_field.h"
 #include "text/text_format.h"

@@ -37,6 +37,7 @@ PlayerAssembly::PlayerAssembly(HostOperations* host, PlayerAssemblySettings sett
       security_(readAdministratorFile()),
       fetcher_(settings_.net) {
   player_.setTextFields(&textFields_);
+  textFields_.setScripts(&scripts_.textFieldScripts());
   renderer_.setTextBuilder(&textFields_);
   renderer_.setFullRedraw(settings_.fullRedraw);
   player_.setRenderPort(&renderer_);
@@ -47,7 +48,7 @@ PlayerAssembly::PlayerAssembly(HostOperations* host, PlayerAssemblySettings sett
   if (settings_.scriptTimeoutMs >= 0) scripts_.fixTimeLimit(settings_.scriptTimeoutMs);
   player_.setLoadingPort(&scripts_);
 
-  sound_.setScripts(&scripts_);
+  sound_.setObjectListener(&scripts_.soundObjects());
   player_.setSoundPort(&sound_);
 
   if (settings_.datesFollowPlayerClock) {
@@ -83,7 +84,7 @@ void PlayerAssembly::shutDown() {
   // its instances down: each falls back to its stand-in.
   player_.loader().setFetcher(nullptr);
   scripts_.setSandbox(nullptr);
-  sound_.setScripts(nullptr);
+  sound_.setObjectListener(nullptr);
   player_.setSoundPort(nullptr);
   player_.setLoadingPort(nullptr);
   player_.setRenderPort(nullptr);

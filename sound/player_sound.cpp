@@ -1,6 +1,7 @@
 #include "sound/player_sound.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/movie/character.h"
 #include "core/stage/instance.h"
@@ -8,9 +9,6 @@
 #include "core/player/player.h"
 #include "format/stream_cursor.h"
 #include "core/stage/timeline_control.h"
-#include "script/vm/function_object.h"
-#include "bindings/player_scripts.h"
-#include "script/vm/script_object.h"
 #include "sound/mpeg_frame_header.h"
 #include "sound/sound_definition.h"
 #include "sound/sound_format.h"
@@ -31,16 +29,21 @@ PlayerSound::PlayerSound(Player& player, AudioOutput& device, SoundMixerSettings
 }
 
 PlayerSound::~PlayerSound() {
-  setScripts(nullptr);
+  setObjectListener(nullptr);
   stopAll();
-  for (auto& held : heldObjects_)
-    if (held->object) held->object->unhold();
 }
 
-void PlayerSound::setScripts(PlayerScripts* scripts) {
-  if (scripts_) scripts_->embedder().setSounds(nullptr);
-  scripts_ = scripts;
-  if (scripts_) scripts_->embedder().setSounds(this);
+// The held objects belong to the listener that goes: it releases them.
+void PlayerSound::setObjectListener(SoundObjectListener* listener) {
+  if (listener == listener_) return;
+  if (SoundObjectListener* old = std::exchange(listener_, nullptr)) {
+    old->soundAttached(nullptr);
+    for (auto& held : heldObjects_)
+      if (held->object) old->releaseObject(*held);
+    heldObjects_.clear();
+  }
+  listener_ = listener;
+  if (listener_) listener_->soundAttached(this);
 }
 
 bool PlayerSound::startEventSound(const Timeline* owner, Instance* transformSource, const Character& sound,
@@ -138,17 +141,18 @@ void PlayerSound::startButtonSound(const Character& sound, int32_t infoPosition)
 }
 
 void PlayerSound::holdObject(const std::shared_ptr<SoundObjectState>& object) {
+  if (!listener_) return;
   if (std::find(heldObjects_.begin(), heldObjects_.end(), object) != heldObjects_.end()) return;
-  if (object->object) object->object->hold();
+  if (object->object) listener_->holdObject(*object);
   heldObjects_.push_back(object);
 }
 
 void PlayerSound::releaseUnusedObjects() {
   std::lock_guard guard(mixer_.lock());
-  std::erase_if(heldObjects_, [](const std::shared_ptr<SoundObjectState>& held) {
+  std::erase_if(heldObjects_, [this](const std::shared_ptr<SoundObjectState>& held) {
     // Only this list and the object's own record still know the state.
     if (held.use_count() > 2 || (held.use_count() > 1 && !held->object)) return false;
-    if (held->object) held->object->unhold();
+    if (held->object) listener_->releaseObject(*held);
     return true;
   });
 }
@@ -158,12 +162,8 @@ void PlayerSound::releaseUnusedObjects() {
 void PlayerSound::dispatchSoundCompletions() {
   auto finished = mixer_.takeCompletions();
   for (auto& state : finished) {
-    if (!scripts_ || !state->object) continue;
-    ScriptObject* object = state->object;
-    ObjectHold keep(object);
-    static AtomRef name = Atom::intern("onSoundComplete");
-    ScriptValue ignored;
-    callMethod(scripts_->runtime(), ScriptValue::object(object), name.get(), {}, ignored);
+    if (!listener_ || !state->object) continue;
+    listener_->soundCompleted(*state);
     player_.runActions();
   }
   finished.clear();

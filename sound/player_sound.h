@@ -1,13 +1,15 @@
 #pragma once
 // The sound part of a player: its mixer and streams, the sounds that tags,
-// buttons and scripts start, and the onSoundComplete calls that the frame
-// tick delivers. It is the player's SoundPort; a host makes one over its
-// output device and plugs it in (see host/player_assembly).
+// buttons and scripts start, and the completions of script sounds that the
+// frame tick delivers to its SoundObjectListener. It is the player's
+// SoundPort; a host makes one over its output device and plugs it and the
+// scripts' listener in (see host/player_assembly).
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "core/player/sound_port.h"
+#include "sound/sound_object_listener.h"
 #include "sound/sound_object_state.h"
 #include "sound/sound_service.h"
 #include "sound/audio_output.h"
@@ -18,7 +20,6 @@
 namespace lumora {
 
 class Player;
-class PlayerScripts;
 struct Character;
 struct Instance;
 struct Timeline;
@@ -30,9 +31,10 @@ class PlayerSound final : public SoundPort, public SoundService {
   PlayerSound(const PlayerSound&) = delete;
   PlayerSound& operator=(const PlayerSound&) = delete;
 
-  // The scripts that receive onSoundComplete and whose Sound objects play
-  // here (null: none).
-  void setScripts(PlayerScripts* scripts);
+  // Where the Sound objects that play here are held and hear that their
+  // sounds completed (null: nowhere). The listener is told with
+  // soundAttached(); one that goes first releases its objects.
+  void setObjectListener(SoundObjectListener* listener);
 
   SoundMixer& mixer() { return mixer_; }
   StreamSounds& streams() { return streams_; }
@@ -81,7 +83,7 @@ class PlayerSound final : public SoundPort, public SoundService {
   AudioOutput& device_;
   SoundMixer mixer_;
   StreamSounds streams_;
-  PlayerScripts* scripts_ = nullptr;
+  SoundObjectListener* listener_ = nullptr;
   std::vector<std::shared_ptr<SoundObjectState>> heldObjects_;
 };
 

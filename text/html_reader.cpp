@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "base/ascii_text.h"
-#include "script/vm/script_string.h"
+#include "base/code_page.h"
+#include "base/utf8.h"
 #include "format/xml_tokenizer.h"
 #include "text/html_text.h"
 #include "text/text_field.h"

@@ -16,8 +16,6 @@
 
 namespace lumora {
 
-bool gTextOverwrite = false;
-
 namespace {
 
 bool isBreak(char16_t c) { return c == '\n' || c == '\r'; }
@@ -313,7 +311,7 @@ bool TextField::insert(const std::u16string& raw, bool filter) {
   // Overwrite replaces the characters after the caret up to the end of its
   // paragraph; maxChars counts the paragraph's new length then.
   int32_t replaced = 0;
-  if (filter && gTextOverwrite) {
+  if (filter && overwrite && *overwrite) {
     while (replaced < int32_t(t.size()) && at + replaced < length() && !isBreak(text_[size_t(at + replaced)]) &&
            !isBreak(t[size_t(replaced)])) {
       ++replaced;
@@ -452,8 +450,8 @@ bool TextField::key(int32_t code, bool special, bool shift, bool control) {
       moveCaret(positionAt(Point{x - hscroll, area.ymin + to.top - lines_[size_t(scroll)].top + 1}), shift);
       break;
     }
-    case 5:
-      gTextOverwrite = !gTextOverwrite;
+    case 5:  // insert
+      if (overwrite) *overwrite = !*overwrite;
       return true;
     case 6:  // delete
       if (!canEdit) return false;

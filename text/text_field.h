@@ -125,6 +125,9 @@ class TextField final : public InstanceExtension {
   TextFields* owner = nullptr;  // told when the field goes
   // Where cut and copy put text and paste takes it from.
   std::u16string* clipboard = nullptr;
+  // The insert/overwrite state of the player's fields (TextFields'), which
+  // the Insert key toggles; typing inserts without one.
+  bool* overwrite = nullptr;
 
   // Reads the T_EDIT_TEXT body (a body-less character gives an empty
   // read-only field).
@@ -270,9 +273,6 @@ class TextField final : public InstanceExtension {
 
   friend class TextFieldLayout;
 };
-
-// The player-wide insert/overwrite state, toggled by the Insert key.
-extern bool gTextOverwrite;
 
 // The field of an edit text instance, or null.
 TextField* textFieldOf(Instance* instance);

@@ -8,19 +8,7 @@
 #include "base/matrix.h"
 #include "core/player/player.h"
 #include "base/rect.h"
-#include "script/vm/atom.h"
-#include "script/vm/conversions.h"
-#include "script/vm/function_object.h"
-#include "bindings/instance_clip.h"
-#include "script/vm/action_interpreter.h"
-#include "bindings/player_scripts.h"
-#include "script/vm/script_object.h"
-#include "script/vm/script_runtime.h"
-#include "script/vm/script_string.h"
-#include "script/vm/variables.h"
 #include "text/static_text.h"
-#include "bindings/text/style_sheet_natives.h"
-#include "bindings/text/text_format_natives.h"
 #include "text/text_field.h"
 #include "text/text_field_drawing.h"
 
@@ -28,37 +16,7 @@ namespace lumora {
 
 namespace {
 
-// A field's view of its style sheet: the sheet's derived TextFormats.
-class SheetStyles final : public HtmlStyles {
- public:
-  SheetStyles(ScriptRuntime& rt, ScriptObject* sheet) : rt_(rt), sheet_(sheet) {}
-  const TextFormatRecord* style(std::string_view selector) override { return styleOfSheet(rt_, sheet_, selector); }
-  ScriptObject* sheet() const { return sheet_; }
-
- private:
-  ScriptRuntime& rt_;
-  ScriptObject* sheet_;
-};
-
 bool isField(const Instance* i) { return i && i->character && i->character->kind == CharacterKind::EditText; }
-
-// Calls a handler method of an instance's script object, if it has one.
-void callHandler(Instance& instance, const char* name, std::span<const ScriptValue> args) {
-  InstanceClip* clip = InstanceClip::of(&instance);
-  if (!clip || !clip->scriptObject()) return;
-  ScriptRuntime& rt = clip->runtime();
-  AtomRef atom = Atom::intern(name);
-  ScriptValue self = ScriptValue::clip(clip);
-  ScriptValue handler;
-  if (!clip->scriptObject()->get(rt, atom.get(), handler, false) || !handler.isObject()) return;
-  ScriptValue result;
-  callFunction(rt, handler, self, args, result, clip);
-}
-
-ScriptValue clipValue(Instance* i) {
-  InstanceClip* clip = InstanceClip::of(i);
-  return clip ? ScriptValue::clip(clip) : ScriptValue::null();
-}
 
 }  // namespace
 
@@ -66,10 +24,18 @@ TextFields::TextFields(Player& player, DeviceFontService* fonts, TextFieldSettin
     : player_(player), fonts_(fonts), settings_(settings) {}
 
 TextFields::~TextFields() {
-  for (TextField* f : fields_) f->owner = nullptr;
+  setScripts(nullptr);
+  for (TextField* f : fields_) {
+    f->owner = nullptr;
+    f->overwrite = nullptr;
+  }
 }
 
-TextFields* TextFields::of(Player& player) { return dynamic_cast<TextFields*>(&player.textFields()); }
+void TextFields::setScripts(TextFieldScripts* scripts) {
+  scripts_->attached(nullptr);
+  scripts_ = scripts ? scripts : &noScripts_;
+  scripts_->attached(this);
+}
 
 void TextFields::forget(TextField& field) {
   fields_.erase(std::remove(fields_.begin(), fields_.end(), &field), fields_.end());
@@ -81,11 +47,12 @@ void TextFields::fieldPlaced(Instance& instance) {
   field->limits.maxLength = settings_.maxFieldLength;
   field->owner = this;
   field->clipboard = &clipboard_;
+  field->overwrite = &overwrite_;
   fields_.push_back(field.get());
   TextField& f = *field;
   instance.extension = std::move(field);
   f.define(*instance.character);
-  addTextFieldProperties(f);
+  scripts_->fieldMade(f);
   // The initial text, when the tag has one, becomes the variable's value;
   // otherwise the field shows what the variable holds.
   if (!f.variable.empty()) {
@@ -123,58 +90,14 @@ void TextFields::checkScroller(TextField& field) {
   field.reported = now;
   field.reportedOnce = true;
   if (first) return;
-  ScriptValue self = clipValue(&field.instance());
-  callHandler(field.instance(), "onScroller", std::span<const ScriptValue>(&self, 1));
-}
-
-// ---- style sheets ----
-
-ScriptValue TextFields::styleSheetOf(TextField& field) {
-  InstanceClip* clip = InstanceClip::of(&field.instance());
-  return clip && field.styles ? clip->keptValue : ScriptValue();
-}
-
-void TextFields::setStyleSheet(TextField& field, const ScriptValue& sheet) {
-  InstanceClip* clip = InstanceClip::of(&field.instance());
-  if (!clip) return;
-  if (!sheet.isObject()) {
-    field.styles.reset();
-    field.sourceText.clear();
-    clip->keptValue.clear();
-    changed(field);
-    return;
-  }
-  // The content is read again with the sheet: the source text it was set
-  // with, or else what the field shows, as HTML.
-  const std::u16string source = field.styles ? field.sourceText : field.html();
-  clip->keptValue = sheet;
-  field.styles = std::make_unique<SheetStyles>(clip->runtime(), sheet.asObject());
-  field.readAsHtml(source);
-  changed(field);
-}
-
-void TextFields::styleSheetChanged(ScriptObject* sheet) {
-  const std::vector<TextField*> fields = fields_;
-  for (TextField* f : fields) {
-    auto* styles = dynamic_cast<SheetStyles*>(f->styles.get());
-    if (!styles || styles->sheet() != sheet) continue;
-    f->readAsHtml(f->sourceText);
-    changed(*f);
-  }
+  scripts_->scrolled(field);
 }
 
 // ---- variables ----
 
 void TextFields::pullVariable(TextField& field) {
-  InstanceClip* parent = InstanceClip::of(field.instance().parent);
-  if (!parent || field.variable.empty()) return;
-  ScriptRuntime& rt = parent->runtime();
-  ScriptValue v = lookupVariable(rt, NameScope{nullptr, parent}, field.variable);
-  std::u16string text;
-  if (!v.isUndefined()) {
-    ScriptStringRef s = toScriptString(rt, v);
-    if (s) text = s->units();
-  }
+  if (field.variable.empty() || !scripts_->bindsVariables(field)) return;
+  const std::u16string text = scripts_->variableText(field);
   if (field.variableShown && text == field.shownVariableText) return;
   field.variableShown = true;
   field.shownVariableText = text;
@@ -185,37 +108,20 @@ void TextFields::pullVariable(TextField& field) {
 }
 
 void TextFields::pushVariable(TextField& field) {
-  InstanceClip* parent = InstanceClip::of(field.instance().parent);
-  if (!parent || field.variable.empty()) return;
-  ScriptRuntime& rt = parent->runtime();
+  if (field.variable.empty() || !scripts_->bindsVariables(field)) return;
   const std::u16string text = field.textValue();
   field.shownVariableText = text;
   field.variableShown = true;
-  setVariable(rt, NameScope{nullptr, parent}, field.variable,
-              ScriptValue::string(ScriptString::fromUnits(text, field.version() < 6)));
+  scripts_->setVariableText(field, text);
 }
 
 // The change notification: the variable, its "_changed" handler, onChanged.
 void TextFields::notifyChanged(TextField& field) {
   if (!field.variable.empty()) {
     pushVariable(field);
-    // "<variable>_changed" names a frame whose actions run now, or else a
-    // function of the field's timeline.
-    if (InstanceClip* parent = InstanceClip::of(field.instance().parent)) {
-      const std::string name = field.variable + "_changed";
-      MovieClip* clip = nullptr;
-      std::vector<std::span<const uint8_t>> lists;
-      if (parent->scripts().frameActions(parent, name, clip, lists) && clip) {
-        parent->scripts().interpreter().runCalledLists(clip, lists);
-      } else {
-        callHandler(parent->instance(), name.c_str(), {});
-      }
-    }
+    scripts_->variableChanged(field);
   }
-  if (field.version() >= 6) {
-    ScriptValue self = clipValue(&field.instance());
-    callHandler(field.instance(), "onChanged", std::span<const ScriptValue>(&self, 1));
-  }
+  if (field.version() >= 6) scripts_->textChanged(field);
 }
 
 // ---- keys and focus ----
@@ -236,13 +142,11 @@ void TextFields::focusMoved(Instance* from, Instance* to) {
   caretStart_ = now_;
   if (isField(from)) {
     player_.displayList().markChanged(*from);
-    ScriptValue next = clipValue(to);
-    callHandler(*from, "onKillFocus", std::span<const ScriptValue>(&next, 1));
+    scripts_->focusLost(*from, to);
   }
   if (isField(to)) {
     player_.displayList().markChanged(*to);
-    ScriptValue old = clipValue(from);
-    callHandler(*to, "onSetFocus", std::span<const ScriptValue>(&old, 1));
+    scripts_->focusGained(*to, from);
   }
 }
 
@@ -291,16 +195,10 @@ void TextFields::followLink(Point stage) {
   if (at < 0) return;
   const CharFormat& format = under->formatAt(at);
   if (format.url.empty()) return;
-  InstanceClip* clip = InstanceClip::of(&under->instance());
-  if (!clip) return;
   // The request may run scripts that remove the field: copy what it needs.
   const std::string url = format.url;
   const std::string target = format.target.empty() ? "_self" : format.target;
-  UrlRequest request;
-  request.url = url;
-  request.target = target;
-  request.clip = InstanceClip::of(under->instance().parent);
-  clip->scripts().getUrl(request);
+  scripts_->linkFollowed(*under, url, target);
 }
 
 Instance* TextFields::press(Point stage, bool shift) {

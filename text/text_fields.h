@@ -10,13 +10,12 @@
 
 #include "core/player/text_field_service.h"
 #include "render/scene/text_content.h"
+#include "text/text_field_scripts.h"
 
 namespace lumora {
 
 class DeviceFontService;
 class Player;
-class ScriptObject;
-class ScriptValue;
 class TextField;
 
 struct TextFieldSettings {
@@ -52,20 +51,23 @@ class TextFields final : public TextFieldService, public TextContentBuilder {
   bool build(Instance& instance, const Character& character, ShapeBuilder& builder, const ShapeBuildParams& params,
              InstanceGeometry& out) override;
 
+  // Where the fields report to scripts and ask for their variables (null:
+  // nowhere; the scripts are told with attached()).
+  void setScripts(TextFieldScripts* scripts);
+
   DeviceFontService* fonts() { return fonts_; }
   Player& player() { return player_; }
+  // The fields, in the order they were placed.
+  const std::vector<TextField*>& fields() const { return fields_; }
+  // The insert/overwrite state of this player's fields, which the Insert
+  // key toggles.
+  bool overwrite() const { return overwrite_; }
   // The field changed: redraw it and report scroll changes.
   void changed(TextField& field);
   // The text a bound field gets from its variable, read now.
   void pullVariable(TextField& field);
   void pushVariable(TextField& field);
   void forget(TextField& field);
-  // The styleSheet property: a sheet object, or anything else to remove it.
-  ScriptValue styleSheetOf(TextField& field);
-  void setStyleSheet(TextField& field, const ScriptValue& sheet);
-  // Fields using the sheet read their source text again.
-  void styleSheetChanged(ScriptObject* sheet);
-  static TextFields* of(Player& player);
 
  private:
   bool caretShown(TextField& field) const;
@@ -78,8 +80,11 @@ class TextFields final : public TextFieldService, public TextContentBuilder {
   Player& player_;
   DeviceFontService* fonts_;
   TextFieldSettings settings_;
+  TextFieldScripts noScripts_;
+  TextFieldScripts* scripts_ = &noScripts_;
   std::vector<TextField*> fields_;
   std::u16string clipboard_;  // the host clipboard's stand-in
+  bool overwrite_ = false;
   TextField* selecting_ = nullptr;
   int32_t caretStart_ = 0;
   int32_t lastPressTime_ = INT32_MIN / 2;
@@ -88,8 +93,5 @@ class TextFields final : public TextFieldService, public TextContentBuilder {
   int32_t now_ = 0;
   bool caretOn_ = true;
 };
-
-// Adds the TextField properties to a field instance's script object.
-void addTextFieldProperties(TextField& field);
 
 }  // namespace lumora

@@ -13,12 +13,14 @@
 #include "bindings/loading/data_load_natives.h"
 #include "script/vm/function_object.h"
 #include "bindings/instance_clip.h"
+#include "bindings/player_scripts.h"
 #include "script/vm/native_arguments.h"
 #include "script/vm/property_record.h"
 #include "script/vm/script_object.h"
 #include "script/vm/script_runtime.h"
 #include "script/vm/script_string.h"
 #include "text/css_parser.h"
+#include "bindings/text/script_text_fields.h"
 #include "bindings/text/style_sheet_natives.h"
 #include "text/text_fields.h"
 #include "bindings/text/text_format_natives.h"
@@ -161,7 +163,7 @@ void onData(ScriptRuntime& rt, ScriptObject* self, const ScriptValue& source) {
 void update(NativeCallRecord& c, ScriptObject* self) {
   InstanceClip* clip = InstanceClip::of(c.target);
   if (!clip) return;
-  if (TextFields* fields = TextFields::of(clip->player())) fields->styleSheetChanged(self);
+  if (TextFields* fields = clip->scripts().textFields()) styleSheetChanged(*fields, self);
 }
 
 }  // namespace

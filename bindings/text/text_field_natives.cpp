@@ -27,6 +27,8 @@
 #include "text/text_fields.h"
 #include "text/text_format.h"
 #include "bindings/text/text_field_natives.h"
+#include "bindings/player_scripts.h"
+#include "bindings/text/script_text_fields.h"
 #include "bindings/text/text_format_natives.h"
 
 namespace lumora {
@@ -118,7 +120,7 @@ ScriptValue getProperty(ScriptRuntime& rt, TextFields* fields, TextField& f, int
     case kRestrict: return f.hasRestrict ? text16(f.restrict, v) : ScriptValue::null();
     case kCondenseWhite: return ScriptValue::boolean(f.condenseWhite);
     case kMouseWheelEnabled: return ScriptValue::boolean(f.mouseWheelEnabled);
-    case kStyleSheet: return fields ? fields->styleSheetOf(f) : ScriptValue();
+    case kStyleSheet: return fields ? styleSheetOf(f) : ScriptValue();
     default: return ScriptValue::boolean((f.flags & flagOf(k)) != 0);
   }
 }
@@ -159,7 +161,7 @@ void setProperty(ScriptRuntime& rt, TextFields* fields, TextField& f, int k, con
       if (fields && !f.variable.empty()) fields->pushVariable(f);
       break;
     case kStyleSheet:
-      if (fields) fields->setStyleSheet(f, value);
+      if (fields) setStyleSheet(*fields, f, value);
       break;
     case kType:
       if (sameWord(rt, value, "dynamic")) f.flags |= kEditReadOnly;
@@ -303,13 +305,13 @@ void createTextField(NativeCallRecord& call) {
   placed->bounds = Rect{x, x + w, y, y + h};
   f->flags = kEditReadOnly;
   f->dirty = true;
-  if (TextFields* fields = TextFields::of(parent->player())) fields->changed(*f);
+  if (TextFields* fields = f->owner) fields->changed(*f);
 }
 
 void getFontList(NativeCallRecord& call) {
   std::vector<ScriptValue> names;
   InstanceClip* any = InstanceClip::of(call.target);
-  TextFields* fields = any ? TextFields::of(any->player()) : nullptr;
+  TextFields* fields = any ? any->scripts().textFields() : nullptr;
   if (fields && fields->fonts()) {
     for (const std::string& family : fields->fonts()->families())
       names.push_back(ScriptValue::string(ScriptString::make(family, 7)));
@@ -341,7 +343,7 @@ void textFieldNatives(NativeCallRecord& call) {
   InstanceClip* clip = clipOf(call.thisValue);
   TextField* f = clip ? textFieldOf(&clip->instance()) : nullptr;
   if (!f) return;
-  TextFields* fields = TextFields::of(clip->player());
+  TextFields* fields = f->owner;
   const int m = call.method;
   if (m >= 1 && m <= 2 * kPropertyCount) {
     const int k = (m - 1) / 2;

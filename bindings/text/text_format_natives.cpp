@@ -16,6 +16,7 @@
 #include "script/vm/conversions.h"
 #include "script/vm/function_object.h"
 #include "bindings/instance_clip.h"
+#include "bindings/player_scripts.h"
 #include "script/vm/native_arguments.h"
 #include "script/vm/native_registration.h"
 #include "script/vm/property_record.h"
@@ -222,7 +223,7 @@ void getTextExtent(NativeCallRecord& call, const TextFormatRecord& record) {
   if (clip) {
     const Instance& i = clip->instance();
     movie = i.timeline && i.timeline->movie ? i.timeline->movie : (i.character ? i.character->movie : nullptr);
-    fields = TextFields::of(clip->player());
+    fields = clip->scripts().textFields();
   }
   const bool modern = rt.version() >= 7;
   const TextExtent e = text && clip ? measureText(movie, fields ? fields->fonts() : nullptr, record, text->units(), wrap)

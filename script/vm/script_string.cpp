@@ -2,35 +2,7 @@
 
 #include <new>
 
-#include "base/code_page.h"
-#include "base/utf8.h"
-
 namespace lumora {
-
-std::u16string decodeCodePage(std::string_view bytes) {
-  std::u16string units;
-  units.reserve(bytes.size());
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    uint8_t b = static_cast<uint8_t>(bytes[i]);
-    if (isLeadByte(b)) {
-      if (i + 1 == bytes.size()) break;  // a lead byte with no trail is dropped
-      units.push_back(static_cast<char16_t>(b * 256 + static_cast<uint8_t>(bytes[++i])));
-    } else {
-      units.push_back(b);
-    }
-  }
-  return units;
-}
-
-std::string encodeCodePageUnits(const std::u16string& units) {
-  std::string out;
-  out.reserve(units.size());
-  for (char16_t u : units) {
-    if (u > 0xFF) out.push_back(static_cast<char>(u >> 8));
-    out.push_back(static_cast<char>(u & 0xFF));
-  }
-  return out;
-}
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/code_page.h"
 #include "base/utf8.h"
 #include "script/vm/atom.h"
 #include "script/vm/ref_ptr.h"
@@ -60,10 +61,8 @@ class ScriptString {
   mutable AtomRef atom_;
 };
 
-// The code-page forms behind make() and narrow(); the UTF-8 ones are
-// decodeUtf8Units and encodeUtf8Units of base/utf8.h.
-std::u16string decodeCodePage(std::string_view bytes);
-std::string encodeCodePageUnits(const std::u16string& units);
+// The decoders behind make() and narrow() are those of base/code_page.h
+// (code-page units) and base/utf8.h.
 
 // Equality and ordering of two strings' units (see compareStrings).
 bool stringsEqual(const ScriptString& a, const ScriptString& b);

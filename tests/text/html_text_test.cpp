@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "base/utf8.h"
 #include "core/movie/character.h"
 #include "core/stage/instance.h"
-#include "script/vm/script_string.h"
 #include "tests/text/text_fixture.h"
 #include "text/text_field.h"
 #include "text/text_format.h"

@@ -17,17 +17,18 @@ class Input : public ::testing::Test {
   test::TextFixtureMovie m{"layout"};
   Instance instance;
   std::unique_ptr<TextField> field;
+  bool overwrite = false;  // the fields' owner keeps it in a player
 
   TextField& make(uint16_t id = 10) {
     Character* c = m.character(id);
     instance.character = c;
     instance.bounds = c->bounds;
     field = std::make_unique<TextField>(instance, nullptr);
+    field->overwrite = &overwrite;
     field->define(*c);
     field->flags &= ~kEditUseOutlines;  // no glyph filter unless asked
     return *field;
   }
-  void TearDown() override { gTextOverwrite = false; }
 };
 
 TEST_F(Input, RestrictSyntax) {
@@ -80,7 +81,7 @@ TEST_F(Input, OverwriteReplacesWithinTheParagraph) {
   TextField& f = make();
   f.insert(u"abcd\nef", false);
   f.setSelection(1, 1);
-  gTextOverwrite = true;
+  overwrite = true;
   f.insert(u"XY", true);
   EXPECT_EQ(f.text(), u"aXYd\nef");
   f.setSelection(3, 3);
