@@ -1,0 +1,3 @@
+#pragma once
+// Fine: base includes only base.
+#include "base/geometry.h"

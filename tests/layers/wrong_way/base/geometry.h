@@ -1,0 +1,4 @@
+#pragma once
+// Wrong: base reaches up to bindings.
+#include <vector>
+#include "bindings/clip.h"

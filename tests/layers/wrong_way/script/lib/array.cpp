@@ -1,0 +1,2 @@
+// Fine: the library stands on the engine.
+#include "script/vm/value.h"
