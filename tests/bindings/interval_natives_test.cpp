@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/player/interval_timers.h"
-#include "fake_clip.h"
-#include "script_test_support.h"
+#include "tests/script/fake_clip.h"
+#include "tests/script/script_test_support.h"
 
 namespace lumora {
 namespace {

@@ -12,7 +12,7 @@
 #include "core/stage/instance.h"
 #include "core/movie/movie.h"
 #include "render/scene/stage_renderer.h"
-#include "tests/script/clip_rig.h"
+#include "tests/bindings/clip_rig.h"
 
 namespace lumora {
 namespace {

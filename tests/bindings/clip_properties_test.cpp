@@ -7,7 +7,7 @@
 
 #include "core/stage/instance.h"
 #include "core/stage/instance_paths.h"
-#include "tests/script/clip_rig.h"
+#include "tests/bindings/clip_rig.h"
 
 namespace lumora {
 namespace {

@@ -10,7 +10,7 @@
 #include "core/stage/instance_paths.h"
 #include "bindings/clip_methods.h"
 #include "script/vm/script_object.h"
-#include "tests/script/clip_rig.h"
+#include "tests/bindings/clip_rig.h"
 
 namespace lumora {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "core/stage/instance.h"
 #include "script/vm/script_object.h"
-#include "tests/script/clip_rig.h"
+#include "tests/bindings/clip_rig.h"
 
 namespace lumora {
 namespace {

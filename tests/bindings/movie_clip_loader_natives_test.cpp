@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bindings/loading/clip_load_service.h"
-#include "script_test_support.h"
+#include "tests/script/script_test_support.h"
 
 namespace lumora {
 namespace {
