@@ -206,7 +206,7 @@ bool PlayerScripts::frameActions(MovieClip* base, std::string_view frame, MovieC
                                  std::vector<std::span<const uint8_t>>& lists) {
   ScriptValue reference = ScriptValue::string(ScriptString::make(frame, rt_.version()));
   FrameReference ref = resolveFrameReference(rt_, *this, base, reference);
-  auto* target = dynamic_cast<InstanceClip*>(ref.clip);
+  auto* target = InstanceClip::of(ref.clip);
   if (!ref.valid() || !target || !target->instance().timeline) return false;
   clip = target;
   lists = frameActionLists(*target->instance().timeline, ref.frame);
@@ -236,7 +236,7 @@ void PlayerScripts::markRoots(GcMarker& marker) {
 // ---- environments ----
 
 std::string PlayerScripts::movieUrlOf(MovieClip* clip) {
-  auto* instanceClip = dynamic_cast<InstanceClip*>(clip);
+  auto* instanceClip = InstanceClip::of(clip);
   if (!instanceClip) return std::string();
   const Instance& instance = instanceClip->instance();
   if (instance.timeline && instance.timeline->movie) return instance.timeline->movie->url;
@@ -245,7 +245,7 @@ std::string PlayerScripts::movieUrlOf(MovieClip* clip) {
 }
 
 int PlayerScripts::movieVersionOf(MovieClip* clip) {
-  auto* instanceClip = dynamic_cast<InstanceClip*>(clip);
+  auto* instanceClip = InstanceClip::of(clip);
   if (!instanceClip) return 7;
   const Instance& instance = instanceClip->instance();
   if (instance.timeline && instance.timeline->movie) return instance.timeline->movie->version;
@@ -294,7 +294,7 @@ bool PlayerScripts::mayReachMovie(const Environment& accessor, const Movie& targ
 }
 
 bool PlayerScripts::mayReach(MovieClip* clip) {
-  auto* instanceClip = dynamic_cast<InstanceClip*>(clip);
+  auto* instanceClip = InstanceClip::of(clip);
   if (!sandbox_ || !instanceClip) return true;
   const Instance& instance = instanceClip->instance();
   const Movie* movie = instance.timeline && instance.timeline->movie ? instance.timeline->movie
@@ -357,7 +357,7 @@ bool PlayerScripts::registerClass(MovieClip* caller, const ScriptValue& symbol, 
 
 // The loader and the drag live in the player; scripts only ask for them.
 Instance* PlayerScripts::findTarget(Instance& base, const std::string& path) {
-  InstanceClip* clip = dynamic_cast<InstanceClip*>(resolveTarget(InstanceClip::of(&base), path));
+  InstanceClip* clip = InstanceClip::of(resolveTarget(InstanceClip::of(&base), path));
   return clip ? &clip->instance() : nullptr;
 }
 
@@ -367,7 +367,7 @@ void PlayerScripts::callNamedFunction(Instance& base, const std::string& name, c
   std::string member = name;
   const size_t cut = name.find_last_of("./:");
   if (cut != std::string::npos) {
-    clip = dynamic_cast<InstanceClip*>(resolveTarget(clip, std::string_view(name).substr(0, cut)));
+    clip = InstanceClip::of(resolveTarget(clip, std::string_view(name).substr(0, cut)));
     member = name.substr(cut + 1);
   }
   if (!clip || !clip->scriptObject() || member.empty()) return;
@@ -384,7 +384,7 @@ void PlayerScripts::getUrl(const UrlRequest& request) {
   load.target = std::string(request.target);
   load.method = request.flags & 0x3;
   if (request.flags & 0x80) load.kind = LoadKind::Variables;
-  InstanceClip* clip = dynamic_cast<InstanceClip*>(request.clip);
+  InstanceClip* clip = InstanceClip::of(request.clip);
   // With a method the current target's variables travel with the request.
   if (load.method && clip) load.postData = encodeVariables(rt_, clip->scriptObject());
   if (clip && clip->instance().character) load.from = clip->instance().character->movie;
@@ -415,7 +415,7 @@ void PlayerScripts::variablesLoaded(Instance& target, const std::vector<uint8_t>
 
 // Constraint corners come in pixels of the clip's parent.
 void PlayerScripts::startDrag(const DragRequest& request) {
-  InstanceClip* clip = dynamic_cast<InstanceClip*>(request.clip);
+  InstanceClip* clip = InstanceClip::of(request.clip);
   if (!clip) return;
   Rect bounds{request.x1 * 20, request.x2 * 20, request.y1 * 20, request.y2 * 20};
   player_.input().startDrag(clip->instance(), request.lockCenter, request.constrained, bounds);

@@ -56,7 +56,7 @@ class LoaderBroadcast final : public LoadObserver {
 };
 
 Movie* movieOfCaller(MovieClip* caller, Player& player) {
-  InstanceClip* clip = dynamic_cast<InstanceClip*>(caller);
+  InstanceClip* clip = InstanceClip::of(caller);
   Movie* movie = nullptr;
   if (clip && clip->instance().character) movie = clip->instance().character->movie;
   if (clip && clip->instance().timeline && clip->instance().timeline->movie) movie = clip->instance().timeline->movie;
@@ -109,7 +109,7 @@ bool PlayerClipLoads::unloadClip(MovieClip* caller, const std::string& target) {
 // the movie that defines it.
 void PlayerClipLoads::bytesOf(MovieClip* clip, double& loaded, double& total) {
   loaded = total = -1;
-  InstanceClip* instanceClip = dynamic_cast<InstanceClip*>(clip);
+  InstanceClip* instanceClip = InstanceClip::of(clip);
   if (!instanceClip) return;
   Instance& instance = instanceClip->instance();
   int64_t present = 0, all = 0;
