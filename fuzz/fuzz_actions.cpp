@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_root_clip.h"
 #include "script/vm/action_interpreter.h"
 #include "script/lib/global_object.h"
 #include "script/lib/library_classes.h"
@@ -16,25 +17,7 @@
 
 namespace {
 
-class RootClip final : public lumora::MovieClip {
- public:
-  RootClip(lumora::ScriptRuntime& rt, int version) : version_(version) {
-    object_ = rt.heap().create(rt.global());
-    if (object_) object_->setOwnerClip(this);
-  }
-  ~RootClip() override {
-    detachHandle();
-    if (object_) object_->releaseOwnerClip();
-  }
-  std::string dotPath() const override { return "_level0"; }
-  lumora::ScriptObject* scriptObject() override { return object_; }
-  int movieVersion() const override { return version_; }
-  int32_t frameCount() override { return 3; }
-
- private:
-  int version_;
-  lumora::ScriptObject* object_ = nullptr;
-};
+using lumora::fuzz::RootClip;
 
 class FuzzHost final : public lumora::ScriptHost {
  public:

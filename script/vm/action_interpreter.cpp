@@ -257,7 +257,7 @@ bool ActionInterpreter::runFunction(ScriptRuntime&, const FunctionCall& call, Sc
     for (size_t i = 0; i < kScratchRegisters; ++i) saved[i] = std::exchange(scratch_[i], ScriptValue());
 
   pushContext(cx);
-  execute(cx);
+  execute(cx, data);
   popContext(cx);
 
   // The result is the value A_RETURN left on top; a body that ends without
@@ -292,7 +292,30 @@ void ActionInterpreter::applyCodeVersion(const ActionContext& cx) { rt_.setCode(
 
 // ---- the fetch loop ---------------------------------------------------
 
-void ActionInterpreter::execute(ActionContext& cx) {
+void ActionInterpreter::execute(ActionContext& cx, FunctionData* function) {
+  if (referenceLoop_) return executeBytes(cx);
+  // Held for the whole run: a nested run may drop the cache meanwhile.
+  RefPtr<DecodedList> list;
+  if (function) {
+    if (!function->decoded || function->decoded->version() != cx.version)
+      function->decoded = DecodedList::decode(cx.code, cx.version, handlers_, false);
+    list = function->decoded;
+  } else {
+    list = decodedList(cx.code, cx.version);
+  }
+  executeDecoded(cx, *list);
+}
+
+RefPtr<DecodedList> ActionInterpreter::decodedList(std::span<const uint8_t> code, int version) {
+  auto it = lists_.find(code.data());
+  if (it != lists_.end() && it->second->madeFrom(code, version)) return it->second;
+  RefPtr<DecodedList> list = DecodedList::decode(code, version, handlers_, true);
+  if (lists_.size() >= kMaxCachedLists) lists_.clear();
+  lists_[code.data()] = list;
+  return list;
+}
+
+void ActionInterpreter::executeBytes(ActionContext& cx) {
   const uint8_t* data = cx.code.data();
   const size_t size = cx.code.size();
   for (;;) {

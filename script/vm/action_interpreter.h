@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "script/vm/action_context.h"
+#include "script/vm/decoded_list.h"
 #include "script/vm/opcodes/opcode_handlers.h"
 #include "script/vm/script_host.h"
 #include "script/vm/script_runtime.h"
@@ -144,14 +145,27 @@ class ActionInterpreter final : public BytecodeRunner {
 
   static constexpr size_t kScratchRegisters = 4;
 
+  // Runs every list through the byte loop, which reads each record from
+  // the bytes as it goes: the reference the decoded lists are tested
+  // against. Off by default.
+  void setReferenceLoop(bool on) { referenceLoop_ = on; }
+
  private:
   bool beginRun(bool reentrant);
   void endRun(bool reentrant, ListSource* source);
   void runEntry(const QueuedList& list);
   // Runs one list of timeline code in `cx` and cleans up after it.
   void runTimelineList(ActionContext& cx, std::span<const uint8_t> code, MovieClip* owner);
-  // The fetch loop over cx.code from cx.offset.
-  void execute(ActionContext& cx);
+  // Runs cx.code from cx.offset: the decoded instructions of the list
+  // (those of `function` when it is the function's body), else the bytes.
+  void execute(ActionContext& cx, FunctionData* function = nullptr);
+  // The fetch loop over the bytes of cx.code from cx.offset.
+  void executeBytes(ActionContext& cx);
+  // The same steps over the instructions of `list`, decoded from cx.code.
+  void executeDecoded(ActionContext& cx, const DecodedList& list);
+  // The decoded form of a list that is not a function body, made once per
+  // code address and version.
+  RefPtr<DecodedList> decodedList(std::span<const uint8_t> code, int version);
   // The try/catch/finally settle steps; false ends the list.
   bool settleTries(ActionContext& cx);
   void timeCheck();
@@ -174,6 +188,10 @@ class ActionInterpreter final : public BytecodeRunner {
   // bytes, so an address reused by other code never gets a stale pool.
   std::unordered_map<const uint8_t*, RefPtr<ConstantPool>> pools_;
   static constexpr size_t kMaxCachedPools = 4096;
+  // Decoded lists by code address; a hit is checked against the bytes too.
+  std::unordered_map<const uint8_t*, RefPtr<DecodedList>> lists_;
+  static constexpr size_t kMaxCachedLists = 4096;
+  bool referenceLoop_ = false;
   ListSource* queues_ = nullptr;
   ActionContext* top_ = nullptr;
   int depth_ = 0;

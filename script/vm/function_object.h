@@ -15,6 +15,7 @@
 
 #include "script/vm/action_payloads.h"
 #include "script/vm/constant_pool.h"
+#include "script/vm/decoded_list.h"
 #include "script/vm/scope_chain.h"
 #include "script/vm/script_value.h"
 
@@ -62,6 +63,8 @@ struct FunctionData {
   RefPtr<ConstantPool> pool;
   ScopeChain scope;
   int version = 7;
+  // The body decoded for the interpreter, made on the first call.
+  RefPtr<DecodedList> decoded;
   // Native.
   NativeDispatcher native;
   int classNumber = -1;

@@ -32,6 +32,7 @@
 #include <utility>
 
 #include "script/vm/action_context.h"
+#include "script/vm/action_fusion.h"
 #include "script/vm/action_reader.h"
 #include "script/vm/script_object.h"
 #include "script/vm/script_runtime.h"
@@ -56,6 +57,9 @@ class OpcodeStep {
   const ActionRecord& record;
   MovieClip* target;  // the current target clip; null for none
   size_t next;        // where execution continues
+  // The records after this one that a boolean result consumes, when the
+  // list was decoded ahead; null: read from the bytes.
+  const BooleanFollowers* followers = nullptr;
 
   ValueStack& stack() { return stack_; }
   ScriptValue pop() { return stack_.pop(); }

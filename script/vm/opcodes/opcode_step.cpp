@@ -15,13 +15,14 @@ void OpcodeStep::branch(int32_t offset) {
 void OpcodeStep::endList() { next = cx.code.size(); }
 
 void OpcodeStep::pushBooleanResult(bool value) {
-  BooleanFollowers followers = peekBooleanFollowers(cx.code.data(), cx.code.size(), record.end());
-  value = value != followers.invert;
-  next = followers.next;
-  if (!followers.branch) {
+  const BooleanFollowers consumed =
+      followers ? *followers : peekBooleanFollowers(cx.code.data(), cx.code.size(), record.end());
+  value = value != consumed.invert;
+  next = consumed.next;
+  if (!consumed.branch) {
     push(ScriptValue::boolean(value));
   } else if (value) {
-    const int64_t to = static_cast<int64_t>(followers.next) + followers.offset;
+    const int64_t to = static_cast<int64_t>(consumed.next) + consumed.offset;
     next = to < 0 ? cx.code.size() : static_cast<size_t>(to);
   }
 }
