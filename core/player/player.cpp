@@ -29,6 +29,9 @@ Player::Player(HostOperations* host, PlayerSettings settings)
   scripts_ = scriptStandIn_.get();
   displayList_.setLifecycle(&instanceSetup_);
   displayList_.setMaxNesting(settings_.maxNesting);
+  // A movie without a background tag plays on white, and what it removes
+  // disappears.
+  displayList_.resetBackground();
   levels_.push_back(std::make_unique<Movie>(settings_.movie));
   attachMovie(*levels_.front(), 0);
 }

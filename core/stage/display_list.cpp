@@ -409,6 +409,15 @@ void DisplayList::setBackground(uint32_t rgb, int priority) {
   if ((rgb & 0xFFFFFF) != background_ || backgroundPriority_ == 0) invalid_.invalidateAll();
   background_ = rgb & 0xFFFFFF;
   backgroundPriority_ = priority;
+  hasBackground_ = true;
+}
+
+void DisplayList::resetBackground() {
+  if (backgroundPriority_ > 1) return;
+  background_ = 0xFFFFFF;
+  backgroundPriority_ = 0;
+  hasBackground_ = true;
+  invalid_.invalidateAll();
 }
 
 void DisplayList::setVisible(Instance& instance, bool visible) {
@@ -474,8 +483,7 @@ void DisplayList::clear() {
   queues_.clear();
   pendingRemoval_ = false;
   setTracking(nullptr, kIdle);
-  background_ = 0xFFFFFF;
-  backgroundPriority_ = 0;
+  resetBackground();
   nameCounter_ = 0;
   focusRect_.reset();
   hitAreas_.clear();

@@ -71,8 +71,14 @@ class DisplayList {
   // Background color (0xRRGGBB): taken only when `priority` is higher than
   // that of the color already set.
   void setBackground(uint32_t rgb, int priority);
+  // Opaque white at priority 0: a background all the same, so removed
+  // objects are painted over. Clearing the stage resets it too.
+  void resetBackground();
   uint32_t background() const { return background_; }
   int backgroundPriority() const { return backgroundPriority_; }
+  // False until a background was set or reset: until then updates
+  // composite onto what the frame already holds.
+  bool hasBackground() const { return hasBackground_; }
 
   // What must be rendered again. Changes to an instance only mark it
   // (markChanged); the renderer turns marks into rectangles when it
@@ -174,6 +180,7 @@ class DisplayList {
   int32_t walkIndex_ = -1;
   uint32_t background_ = 0xFFFFFF;
   int backgroundPriority_ = 0;
+  bool hasBackground_ = false;
   InvalidRegion invalid_;
   std::optional<Rect> focusRect_;
   struct HitAreaLink {

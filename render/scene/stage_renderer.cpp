@@ -248,9 +248,9 @@ void StageRenderer::renderRect(DisplayList& displayList, const Rect& pixels, con
   if (!raster_.beginUpdate(frame_.get(), pixels.xmin, pixels.ymin, pixels.xmax, pixels.ymax)) {
     return;
   }
-  // A background never set leaves the frame as it is, so what is drawn
-  // composites onto the previous frame's pixels.
-  if (displayList.backgroundPriority() > 0) {
+  // A background never set or reset leaves the frame as it is, so what is
+  // drawn composites onto the previous frame's pixels.
+  if (displayList.hasBackground()) {
     raster_.insertBackground(opaqueColor(displayList.background()));
   }
   Traversal t{scaleUp(pixels, raster_.factor()), view};

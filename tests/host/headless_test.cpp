@@ -249,7 +249,7 @@ TEST_F(HeadlessTest, MasksNest) {
   }
 }
 
-TEST_F(HeadlessTest, WithoutBackgroundTheFrameKeepsItsPixels) {
+TEST_F(HeadlessTest, WithoutBackgroundTagTheStageIsWhite) {
   fs::path out = dir / "frames";
   ProgramRun r = run("--headless --png " + out.string() + " " + std::string(LUMORA_BINARY_DIR) +
                      "/fixtures/no_background.qmv");
@@ -260,7 +260,7 @@ TEST_F(HeadlessTest, WithoutBackgroundTheFrameKeepsItsPixels) {
   constexpr uint32_t kWhite = 0xFFFFFFFF;
   EXPECT_EQ(first.at(10, 10), kRed);
   EXPECT_EQ(first.at(50, 10), kWhite);
-  EXPECT_EQ(second.at(10, 10), kRed);
+  EXPECT_EQ(second.at(10, 10), kWhite);
   EXPECT_EQ(second.at(50, 10), kRed);
   EXPECT_EQ(second.at(30, 10), kWhite);
 }
