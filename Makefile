@@ -18,8 +18,10 @@ build: deps $(BUILD)/build.ninja
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # Plays the demo in a window when there is a display, otherwise headless
-# with the frames written to out/demo/.
-play: build
+# with the frames written to out/demo/. Builds only the player and the
+# demo; `make test` builds the rest.
+play: deps $(BUILD)/build.ninja
+	@cmake --build $(BUILD) -j $(JOBS) --target lumora examples
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  $(BUILD)/lumora $(BUILD)/examples/demo.qmv; \
 	else \

@@ -179,6 +179,8 @@ void PlayerScripts::trace(std::string_view text) {
 
 bool PlayerScripts::confirmAbortScript() { return player_.host().confirmAbortScript(); }
 
+bool PlayerScripts::scriptShouldStop() { return player_.host().scriptShouldStop(); }
+
 MovieClip* PlayerScripts::rootClip() {
   Movie* level0 = player_.findLevel(0);
   return level0 ? InstanceClip::of(level0->root) : nullptr;

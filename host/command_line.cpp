@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/ascii_text.h"
 #include "base/date_time.h"
 
 namespace lumora {
@@ -68,7 +69,7 @@ bool parsePixelFormat(const std::string& text, PixelFormat& format) {
                   {"bgr24", PixelFormat::Bgr24},
                   {"bgra32", PixelFormat::Bgra32}};
   for (const auto& f : kFormats) {
-    if (text == f.name) {
+    if (equalsIgnoringCase(text, f.name)) {
       format = f.format;
       return true;
     }
@@ -82,12 +83,49 @@ constexpr const char* kLaterFlags[] = {"--bench"};
 }  // namespace
 
 const char* usageText() {
-  return "usage: lumora [--headless] [--frames N] [--dump] [--quality LOW|MEDIUM|HIGH|BEST]\n"
-         "              [--png DIR] [--png-frames LIST] [--size WxH] [--pixel-format F]\n"
-         "              [--max-movie-mb N] [--max-bitmap-mb N] [--full-redraw]\n"
-         "              [--trace] [--script-timeout-ms N] [--net-settle-ms N]\n"
-         "              [--input FILE] [--date ISO] [--audio-out FILE.wav] [MOVIE]\n"
+  return "usage: lumora [OPTIONS] [MOVIE|URL]     (lumora --help lists the options)\n"
          "       lumora --make-projector MOVIE -o OUT\n";
+}
+
+const char* helpText() {
+  return "usage: lumora [OPTIONS] [MOVIE|URL]\n"
+         "Plays a QMV movie in a window; with no movie, the movie appended to the\n"
+         "program (a projector) or an empty window ready for File > Open.\n"
+         "\n"
+         "Playing:\n"
+         "  --quality LOW|MEDIUM|HIGH|BEST  rendering quality (any case)\n"
+         "  --script-timeout-ms N     stop a script that runs longer than N ms\n"
+         "  --trace                   print trace() output to stdout\n"
+         "  --max-movie-mb N          refuse movies larger than N MB (512)\n"
+         "  --max-bitmap-mb N         skip bitmaps larger than N MB (256)\n"
+         "\n"
+         "Batch rendering (any output option plays headless):\n"
+         "  --headless                no window, no sound device, a virtual clock\n"
+         "  --frames N                stop after N frames (default: one pass)\n"
+         "  --png DIR                 write each frame as DIR/frame-NNNNN.png\n"
+         "  --png-frames LIST         only these frames, e.g. 0,5,10-12\n"
+         "  --audio-out FILE.wav      the sound, from the first frame to the last\n"
+         "  --dump                    print the display list after each frame\n"
+         "  --size WxH                the view size in pixels\n"
+         "  --pixel-format F          palette1|2|4|8, rgb555, rgb565, bgr24, bgra32\n"
+         "  --full-redraw             render every frame whole\n"
+         "  --input FILE              scripted pointer and keyboard events\n"
+         "  --date ISO                the date the run starts at\n"
+         "  --net-settle-ms N         wait up to N ms for transfers at each frame\n"
+         "  --quiet                   no progress line or summary on a terminal\n"
+         "\n"
+         "Other:\n"
+         "  --make-projector MOVIE -o OUT  write a projector that plays MOVIE\n"
+         "  --register                make lumora the player of .qmv files\n"
+         "  --help                    this list\n"
+         "  --version                 the version\n"
+         "\n"
+         "Exit status: 0 done, 1 usage error, 2 movie not found, unreadable or\n"
+         "corrupt, 128 + N stopped by signal N.\n";
+}
+
+std::string versionText() {
+  return std::string("lumora ") + LUMORA_VERSION + "\n" + "Quorvane Lumora Player 7, version 7,0,14,0\n";
 }
 
 bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error) {
@@ -105,6 +143,14 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
     int64_t number = 0;
     if (arg == "--headless") {
       line.headless = true;
+    } else if (arg == "--help" || arg == "-h") {
+      line.help = true;
+    } else if (arg == "--version") {
+      line.version = true;
+    } else if (arg == "--quiet") {
+      line.quiet = true;
+    } else if (arg == "--register") {
+      line.registerFileTypes = true;
     } else if (arg == "--trace") {
       line.trace = true;
     } else if (arg == "--script-timeout-ms") {
@@ -149,6 +195,7 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
     } else if (arg == "--quality") {
       if (!value(&text)) return false;
       line.quality = text;
+      for (char& c : line.quality) c = char(c >= 'a' && c <= 'z' ? c - 32 : c);
       if (line.quality != "LOW" && line.quality != "MEDIUM" && line.quality != "HIGH" &&
           line.quality != "BEST") {
         error = "--quality is LOW, MEDIUM, HIGH or BEST";
@@ -221,6 +268,15 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
   }
   if (!line.projectorMovie.empty() && !line.movie.empty()) {
     error = "--make-projector takes its movie as its value, not as an argument";
+    return false;
+  }
+  // A window would show the frames and write nothing: outputs mean a
+  // batch run.
+  if (!line.pngDir.empty() || !line.pngFrames.empty() || !line.audioOut.empty() || line.dump) {
+    line.headless = true;
+  }
+  if (!line.pngFrames.empty() && line.pngDir.empty()) {
+    error = "--png-frames needs --png DIR";
     return false;
   }
   return true;

@@ -53,6 +53,13 @@ struct CommandLine {
   // The mixer's output as a WAV file (44,100 Hz, 16-bit, stereo), written
   // as the headless device consumes it; empty for none.
   std::string audioOut;
+  // --help, --version: print and end.
+  bool help = false;
+  bool version = false;
+  // --register: write the desktop entry and the movie file types, then end.
+  bool registerFileTypes = false;
+  // No progress line or summary on a terminal (--quiet).
+  bool quiet = false;
   // Options of the contract that this build reads but cannot act on yet.
   std::vector<std::string> ignored;
 };
@@ -64,7 +71,12 @@ enum : int { kExitDone = 0, kExitUsage = 1, kExitMovie = 2 };
 // window can open empty.
 bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error);
 
+// The short usage shown after a usage error.
 const char* usageText();
+// The options grouped, one line each (--help).
+const char* helpText();
+// "lumora VERSION" and the player it is (--version).
+std::string versionText();
 
 // Whether the frame shown as number `shown` (0 first) goes to a PNG file.
 bool wantsPngFrame(const CommandLine& line, int32_t shown);

@@ -1,5 +1,6 @@
 #include "host/host_commands.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -65,8 +66,16 @@ bool startExecProgram(const std::string& folder, const char* name) {
   if (::posix_spawn_file_actions_init(&actions) != 0) return false;
   bool ok = ::posix_spawn_file_actions_addchdir_np(&actions, folder.c_str()) == 0;
   char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  // A headless run holds its stop signals blocked; the program gets them.
+  posix_spawnattr_t attributes;
+  ::posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigemptyset(&none);
+  ::posix_spawnattr_setsigmask(&attributes, &none);
+  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
   pid_t child = 0;
-  ok = ok && ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ) == 0;
+  ok = ok && ::posix_spawn(&child, program.c_str(), &actions, &attributes, argv, environ) == 0;
+  ::posix_spawnattr_destroy(&attributes);
   ::posix_spawn_file_actions_destroy(&actions);
   if (!ok) return false;
   // Nobody waits for the program; a watcher collects its status so that it

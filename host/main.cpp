@@ -1,9 +1,11 @@
 // Program entry of the lumora executable.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "host/command_line.h"
+#include "host/file_types.h"
 #include "host/gtk/window_run.h"
 #include "host/headless/headless_run.h"
 #include "host/make_projector.h"
@@ -49,6 +51,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lumora: %s\n%s", error.c_str(), usageText());
     return kExitUsage;
   }
+  if (line.help) {
+    std::fputs(helpText(), stdout);
+    return kExitDone;
+  }
+  if (line.version) {
+    std::fputs(versionText().c_str(), stdout);
+    return kExitDone;
+  }
+  if (line.registerFileTypes) {
+    const FileTypeRegistration done = registerFileTypes();
+    if (!done.desktopEntry) return reportStatus(kExitUsage, "cannot write the desktop entry under " + xdgDataHome());
+    std::printf("lumora: registered as a player of .qmv and .qnt files%s\n",
+                done.mimeType ? "" : " (another program keeps them as its default)");
+    return kExitDone;
+  }
   if (!line.projectorMovie.empty()) {
     std::string reason;
     return reportStatus(makeProjectorFromFile(line.projectorMovie, line.projectorOut, reason), reason);
@@ -58,10 +75,15 @@ int main(int argc, char** argv) {
                  option.c_str());
   }
   if (!line.headless) {
+    // A window that cannot open is an error: playing headless instead would
+    // write nothing and look like success.
     bool noDisplay = false;
     int status = runWindow(line, noDisplay);
     if (!noDisplay) return status;
-    std::fprintf(stderr, "lumora: no display; playing headless\n");
+    const char* display = std::getenv("DISPLAY");
+    return reportStatus(kExitUsage, std::string("cannot open the display") +
+                                        (display && *display ? std::string(" ") + display : "") +
+                                        " (--headless plays without one)");
   }
   if (line.movie.empty()) return runHeadlessProjector(line);
   std::string reason;

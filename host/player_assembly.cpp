@@ -22,6 +22,8 @@ PlayerAssemblySettings assemblySettingsFor(const CommandLine& line) {
   PlayerAssemblySettings settings;
   settings.quality = line.quality;
   settings.scriptTimeoutMs = line.scriptTimeoutMs;
+  settings.player.movie.maxMovieBytes = line.maxMovieMb << 20;
+  settings.renderLimits.bitmaps.bitmap.maxBitmapBytes = size_t(line.maxBitmapMb) << 20;
   return settings;
 }
 

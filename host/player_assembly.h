@@ -67,7 +67,7 @@ struct PlayerAssemblySettings {
 };
 
 // The settings that every front-end takes from the command line: the
-// quality and the script time limit.
+// quality, the script time limit and the size limits.
 PlayerAssemblySettings assemblySettingsFor(const CommandLine& line);
 
 class PlayerAssembly {

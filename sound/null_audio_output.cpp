@@ -35,8 +35,8 @@ void NullAudioOutput::pump() {
     const int64_t frames = q.bytes / bytesPerFrame_;
     if (framesDone_ + frames > playedFrames) break;
     queue_.pop_front();
+    if (sink_) sink_(q.data, q.bytes, startTime_, framesDone_);
     framesDone_ += frames;
-    if (sink_) sink_(q.data, q.bytes);
     client_->bufferCompleted(q.index);
   }
   if (client_) client_->service();

@@ -20,7 +20,10 @@ namespace lumora {
 class NullAudioOutput final : public AudioOutput {
  public:
   using Clock = std::function<int32_t()>;
-  using Sink = std::function<void(const uint8_t* data, int32_t bytes)>;
+  // Each buffer as it is consumed, with the time it started playing: the
+  // clock at which the device's current run of buffers began, and the
+  // sample frames of that run before this buffer.
+  using Sink = std::function<void(const uint8_t* data, int32_t bytes, int32_t runStart, int64_t framesBefore)>;
 
   explicit NullAudioOutput(Clock clock) : clock_(std::move(clock)) {}
 

@@ -108,8 +108,10 @@ std::vector<uint8_t> wrapImageInMovie(const uint8_t* jpeg, size_t count, uint8_t
   header.u16(1);
   std::vector<uint8_t> out = header.take();
 
-  std::vector<uint8_t> bitmap{uint8_t(kImageBitmapId), uint8_t(kImageBitmapId >> 8)};
-  bitmap.insert(bitmap.end(), jpeg, jpeg + count);
+  std::vector<uint8_t> bitmap(count + 2);
+  bitmap[0] = uint8_t(kImageBitmapId);
+  bitmap[1] = uint8_t(kImageBitmapId >> 8);
+  std::copy(jpeg, jpeg + count, bitmap.begin() + 2);
   appendTag(out, T_JPEG2, bitmap);
   appendTag(out, T_SHAPE, shapeBody(w, h));
   BitWriter place;

@@ -55,7 +55,7 @@ class MovieLoader::Load : public StreamSink {
  public:
   enum class Into : uint8_t { Level, Clip, ImportSource, Variables, Data };
 
-  Load(MovieLoader& loader, Into into) : loader_(loader), into(into) {}
+  Load(MovieLoader& loader, Into into) : into(into), loader_(loader) {}
 
   bool streamStarted() override {
     if (cancelled) return false;

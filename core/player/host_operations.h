@@ -39,6 +39,9 @@ class HostOperations {
   virtual void openInBrowser(const char* url, const char* postData) {}
   virtual void getClientRect(ClientRect& rect) {}
   virtual bool confirmAbortScript() { return false; }
+  // Asked now and then while a script runs: true stops all scripts (the
+  // program is closing).
+  virtual bool scriptShouldStop() { return false; }
   virtual void eraseBackground() {}
   virtual void beginCapture() {}
   virtual void endCapture() {}

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -14,10 +15,14 @@
 #ifdef GDK_WINDOWING_X11
 #include <gdk/gdkx.h>
 #endif
+#include <glib-unix.h>
+#include <signal.h>
 
 #include "base/ascii_text.h"
 #include "core/stage/view_matrix.h"
 #include "host/gtk/sdl_audio_output.h"
+#include "host/gtk/window_icon.h"
+#include "host/file_types.h"
 #include "host/make_projector.h"
 #include "host/movie_feed.h"
 #include "host/projector_file.h"
@@ -76,10 +81,18 @@ ProjectorWindow::ProjectorWindow(const CommandLine& line)
       player_(assembly_.player()),
       scriptMenu_(assembly_.scripts()) {
   executable_ = selfExecutablePath();
+  memoryPath_ = WindowMemory::pathUnder(xdgConfigHome());
+  memory_.load(memoryPath_);
+  if (line_.quality.empty() && !memory_.quality.empty()) player_.quality().setByName(memory_.quality.c_str());
+  if (!memory_.showAll) player_.setStageMode((player_.stageMode() & ~kStageScaleModeMask) | kScaleNoScale);
 }
 
 ProjectorWindow::~ProjectorWindow() {
   stopTimer();
+  for (guint source : signalSources_) {
+    if (source) g_source_remove(source);
+  }
+  if (downloadPoll_) g_source_remove(downloadPoll_);
   // The player's last calls (its closing frame) still reach the widgets.
   assembly_.shutDown();
   if (surface_) cairo_surface_destroy(surface_);
@@ -91,6 +104,13 @@ bool ProjectorWindow::create() {
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   if (!window_) return false;
   gtk_window_set_title(GTK_WINDOW(window_), hostString(kStringWindowTitle));
+  GdkPixbuf* icon = makeWindowIcon(64);
+  if (icon) {
+    gtk_window_set_icon(GTK_WINDOW(window_), icon);
+    g_object_unref(icon);
+  }
+  signalSources_[0] = g_unix_signal_add(SIGINT, onStopSignal, this);
+  signalSources_[1] = g_unix_signal_add(SIGTERM, onStopSignal, this);
   box_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   menuBar_ = buildMenuBar();
   area_ = gtk_drawing_area_new();
@@ -103,7 +123,11 @@ bool ProjectorWindow::create() {
   gtk_box_pack_start(GTK_BOX(box_), menuBar_, FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(box_), area_, TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(window_), box_);
-  gtk_window_set_default_size(GTK_WINDOW(window_), kEmptyWidth, kEmptyHeight + menuBarHeight());
+  if (memory_.width > 0) {
+    gtk_window_set_default_size(GTK_WINDOW(window_), memory_.width, memory_.height);
+  } else {
+    gtk_window_set_default_size(GTK_WINDOW(window_), kEmptyWidth, kEmptyHeight + menuBarHeight());
+  }
 
   g_signal_connect(area_, "draw", G_CALLBACK(onDraw), this);
   g_signal_connect(area_, "size-allocate", G_CALLBACK(onSizeAllocate), this);
@@ -133,12 +157,8 @@ void ProjectorWindow::start() {
   gtk_im_context_set_client_window(im_, gtk_widget_get_window(area_));
   gtk_widget_grab_focus(area_);
   if (!line_.movie.empty()) {
-    // A movie named on the command line that cannot be read ends the
-    // program as it would end a headless run.
-    if (!openMovieFile(line_.movie) || !player_.level0().headerRead) {
-      quit(kExitMovie);
-      return;
-    }
+    openLocation(line_.movie, true);
+    if (ended_) return;
   } else {
     openAppendedMovie();
   }
@@ -147,47 +167,6 @@ void ProjectorWindow::start() {
 }
 
 // Movies ----------------------------------------------------------------
-
-bool ProjectorWindow::openMovieFile(const std::string& path) {
-  std::string location = path;
-  // A location in double quotes drops them.
-  if (location.size() >= 2 && location.front() == '"') location = location.substr(1, location.size() - 2);
-  if (schemeIs(location, "file")) {
-    gchar* local = g_filename_from_uri(location.c_str(), nullptr, nullptr);
-    if (local) {
-      location = local;
-      g_free(local);
-    }
-  }
-  std::ifstream in(location, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "lumora: cannot open movie: %s\n", location.c_str());
-    return false;
-  }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  closeMovie();
-  std::error_code error;
-  player_.level0().url =
-      LocalFileFetcher::fileUrl(std::filesystem::absolute(location, error).string());
-  feedLevel0(player_, bytes.data(), bytes.size());
-  if (!player_.started() && !player_.quitRequested()) {
-    std::fprintf(stderr, "lumora: not a playable movie: %s\n", location.c_str());
-  }
-  return true;
-}
-
-void ProjectorWindow::openAppendedMovie() {
-  const AppendedMovie appended = findAppendedMovie(executable_);
-  if (appended.kind == AppendedMovie::NoTrailer) return;
-  appended_ = true;
-  if (appended.kind == AppendedMovie::Damaged) return;
-  player_.level0().url = LocalFileFetcher::fileUrl(executable_);
-  Movie& movie = player_.level0();
-  readAppendedMovie(executable_, appended, [this, &movie](const uint8_t* data, size_t n) {
-    if (!player_.quitRequested()) player_.pushData(movie, data, n);
-  });
-  player_.endOfData(movie);
-}
 
 void ProjectorWindow::closeMovie() {
   player_.close();
@@ -230,7 +209,11 @@ gboolean ProjectorWindow::onTick(gpointer self) {
 }
 
 void ProjectorWindow::tick() {
-  if (inTick_) return;
+  if (inTick_ || scriptPolling_) return;
+  if (resizePending_) {
+    resizePending_ = false;
+    applyClientSize(pendingWidth_, pendingHeight_);
+  }
   inTick_ = true;
   player_.tick(true);
   inTick_ = false;
@@ -244,6 +227,7 @@ void ProjectorWindow::tick() {
 
 void ProjectorWindow::quit(int status) {
   if (ended_) return;
+  saveMemory();
   ended_ = true;
   exitStatus_ = status;
   stopTimer();
@@ -302,6 +286,18 @@ bool ProjectorWindow::confirmAbortScript() {
   return answer == GTK_RESPONSE_YES;
 }
 
+// A script that runs for long keeps the main loop from running: what is
+// pending is handled here instead, so that closing the window, Ctrl+Q or a
+// stop signal still end the program, stopping the script.
+bool ProjectorWindow::scriptShouldStop() {
+  if (ended_) return true;
+  if (scriptPolling_) return false;
+  scriptPolling_ = true;
+  for (int i = 0; i < 100 && !ended_ && gtk_events_pending(); ++i) gtk_main_iteration_do(FALSE);
+  scriptPolling_ = false;
+  return ended_;
+}
+
 bool ProjectorWindow::setCursor(CursorKind kind) {
   if (!area_ || !gtk_widget_get_realized(area_)) return false;
   const char* name = "default";
@@ -324,7 +320,9 @@ void ProjectorWindow::showFrame() {
   if (!area_) return;
   const std::vector<Rect>& rects = assembly_.renderer().renderer().updatedRects();
   for (const Rect& r : rects) {
-    gtk_widget_queue_draw_area(area_, r.xmin, r.ymin, r.xmax - r.xmin, r.ymax - r.ymin);
+    const int x0 = r.xmin / scale_, y0 = r.ymin / scale_;
+    const int x1 = (r.xmax + scale_ - 1) / scale_, y1 = (r.ymax + scale_ - 1) / scale_;
+    gtk_widget_queue_draw_area(area_, x0, y0, x1 - x0, y1 - y0);
   }
   if (!assembly_.frame()) gtk_widget_queue_draw(area_);
 }
@@ -345,6 +343,29 @@ void ProjectorWindow::resizeToMovie(int32_t width, int32_t height) {
     resizeWhileFullScreen_ = true;
     return;
   }
+  // A movie larger than the screen gets a window that fits it, the stage
+  // scaled down to the same proportions.
+  GdkRectangle area{0, 0, 0, 0};
+  GdkDisplay* display = gtk_widget_get_display(window_);
+  GdkWindow* own = gtk_widget_get_window(window_);
+  GdkMonitor* monitor = own ? gdk_display_get_monitor_at_window(display, own) : nullptr;
+  if (!monitor) monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
+  if (monitor) gdk_monitor_get_workarea(monitor, &area);
+  // Room for the window's frame and title.
+  constexpr int32_t kFrameRoom = 64;
+  const int32_t roomWidth = area.width - kFrameRoom;
+  const int32_t roomHeight = area.height - kFrameRoom - menuBarHeight();
+  if (roomWidth > 0 && roomHeight > 0 && (width > roomWidth || height > roomHeight)) {
+    const int64_t byWidth = int64_t(height) * roomWidth / width;
+    if (byWidth <= roomHeight) {
+      height = int32_t(byWidth > 0 ? byWidth : 1);
+      width = roomWidth;
+    } else {
+      width = int32_t(std::max<int64_t>(1, int64_t(width) * roomHeight / height));
+      height = roomHeight;
+    }
+  }
   gtk_window_resize(GTK_WINDOW(window_), width, height + menuBarHeight());
 }
 
@@ -356,7 +377,7 @@ Point ProjectorWindow::pointerPosition() {
   GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
   gint x = 0, y = 0;
   if (seat) gdk_window_get_device_position(window, gdk_seat_get_pointer(seat), &x, &y, nullptr);
-  return {x, y};
+  return {x * scale_, y * scale_};
 }
 
 void ProjectorWindow::hostCommand(const char* command, const char* argument) {
@@ -392,8 +413,8 @@ void ProjectorWindow::setFullScreen(bool on) {
   if (on) {
     gtk_window_get_position(window, &savedX_, &savedY_);
     gtk_window_get_size(window, &savedWidth_, &savedHeight_);
-    savedClientWidth_ = clientWidth_;
-    savedClientHeight_ = clientHeight_;
+    savedClientWidth_ = clientWidth_ / scale_;
+    savedClientHeight_ = clientHeight_ / scale_;
     savedDecorated_ = gtk_window_get_decorated(window);
     resizeWhileFullScreen_ = false;
     fullScreen_ = true;
@@ -432,6 +453,13 @@ void ProjectorWindow::leaveFullScreenIfNeeded() { setFullScreen(false); }
 // The view follows the drawing area: a new size means a new frame buffer
 // and a new stage mapping, and everything is drawn again.
 void ProjectorWindow::applyClientSize(int width, int height) {
+  if (scriptPolling_) {
+    // The display list is the script's until it ends.
+    resizePending_ = true;
+    pendingWidth_ = width;
+    pendingHeight_ = height;
+    return;
+  }
   if (width == clientWidth_ && height == clientHeight_) return;
   clientWidth_ = width;
   clientHeight_ = height;

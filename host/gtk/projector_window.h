@@ -16,6 +16,7 @@
 #include "core/input/key_state_table.h"
 #include "core/player/player.h"
 #include "host/command_line.h"
+#include "host/gtk/window_memory.h"
 #include "core/player/context_menu_model.h"
 #include "host/host_commands.h"
 #include "core/player/player_commands.h"
@@ -23,6 +24,13 @@
 #include "bindings/script_context_menu.h"
 
 namespace lumora {
+
+// The window's own commands, beside the player's.
+enum : int {
+  kWindowCommandRegister = 30001,
+  kWindowCommandRecentMenu = 30002,
+  kWindowCommandRecentFirst = 30010,  // and the next WindowMemory::kRecentCount
+};
 
 class ProjectorWindow final : public HostOperations, public HostCommandTarget {
  public:
@@ -58,6 +66,7 @@ class ProjectorWindow final : public HostOperations, public HostCommandTarget {
   void openInBrowser(const char* url, const char* postData) override;
   void getClientRect(ClientRect& rect) override;
   bool confirmAbortScript() override;
+  bool scriptShouldStop() override;
   bool setCursor(CursorKind kind) override;
   void showFrame() override;
   void resizeToMovie(int32_t width, int32_t height) override;
@@ -89,23 +98,42 @@ class ProjectorWindow final : public HostOperations, public HostCommandTarget {
   static void onDragReceived(GtkWidget*, GdkDragContext* context, gint x, gint y,
                              GtkSelectionData* data, guint info, guint time, gpointer self);
   static gboolean onTick(gpointer self);
+  static gboolean onStopSignal(gpointer self);
 
   // Menus (window_menus.cpp).
   GtkWidget* buildMenuBar();
   void updateMenuStates();
   void showContextMenu(int32_t x, int32_t y, const GdkEvent* trigger);
   bool runAccelerator(const GdkEventKey& event);
+  void rebuildRecentMenu();
+  // Space pauses and plays unless the movie may want the key itself.
+  bool movieTakesKeys();
   CommandState commandState(int id);
 
   // Dialogs (window_dialogs.cpp).
   void showOpenDialog();
   void showCreateProjectorDialog();
   void showAboutDialog();
+  // Names the movie and why it cannot play; the movie playing stays.
+  void showMovieError(const std::string& location, const std::string& reason);
 
-  // Movies.
-  // False when the file cannot be read.
-  bool openMovieFile(const std::string& path);
+  // Movies (window_movies.cpp). A movie named by a person: a path, a
+  // file: URL or a network URL, read whole before it replaces the one
+  // playing. One from the command line that cannot play ends the program
+  // with the headless run's status once its message is closed.
+  void openLocation(const std::string& text, bool fromCommandLine);
+  // False (after the message) when the bytes cannot play.
+  bool openMovieBytes(const std::string& location, std::vector<uint8_t>& bytes, bool fromCommandLine);
+  void movieFailed(const std::string& location, const std::string& reason, bool fromCommandLine);
+  // A download on a worker thread hands its result over here.
+  static gboolean onDownloadPoll(gpointer self);
   void openAppendedMovie();
+  void updateTitle(const std::string& location);
+  void rememberRecent(const std::string& location);
+  // The window's size, scale mode and quality go to the key file.
+  void saveMemory();
+  // File > Open QMV Files with Lumora, as `lumora --register` does.
+  void registerAsPlayer();
   void closeMovie();
   bool level0Complete() const;
 
@@ -115,6 +143,7 @@ class ProjectorWindow final : public HostOperations, public HostCommandTarget {
   void applyClientSize(int width, int height);
   void recordKey(const GdkEventKey& event, bool down);
   int32_t menuBarHeight() const;
+  int32_t devicePixels(double logical) const { return int32_t(logical * scale_); }
 
   CommandLine line_;
   // Every part of the player, with SDL sound; the window is its host.
@@ -136,12 +165,22 @@ class ProjectorWindow final : public HostOperations, public HostCommandTarget {
     int command;
   };
   std::vector<MenuItem> menuItems_;
+  GtkWidget* recentMenu_ = nullptr;
+  std::string memoryPath_;
+  WindowMemory memory_;
   bool updatingMenus_ = false;
 
   guint tickSource_ = 0;
   bool inTick_ = false;
+  // Pending events are being handled while a script runs: input waits,
+  // only closing acts.
+  bool scriptPolling_ = false;
+  bool resizePending_ = false;
+  int32_t pendingWidth_ = 0, pendingHeight_ = 0;
+  // The client area in device pixels: logical ones times the scale.
   int32_t clientWidth_ = 0;
   int32_t clientHeight_ = 0;
+  int scale_ = 1;
   bool pointerInside_ = false;
   // Which keys are down, fed by the window's key events.
   KeyStateTable keys_;
@@ -160,6 +199,12 @@ class ProjectorWindow final : public HostOperations, public HostCommandTarget {
   bool resizeWhileFullScreen_ = false;
   bool ended_ = false;
   int exitStatus_ = 0;
+
+  // The movie being downloaded, handed over by its worker thread.
+  struct Download;
+  std::shared_ptr<Download> download_;
+  guint downloadPoll_ = 0;
+  guint signalSources_[2] = {0, 0};
 };
 
 }  // namespace lumora

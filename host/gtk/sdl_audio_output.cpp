@@ -12,6 +12,9 @@ bool SdlAudioOutput::open(uint32_t format, int32_t bufferBytes, int32_t serviceP
   if (open_) return true;
   stopThread();
   closeDevice();
+  // SDL would otherwise take SIGINT and SIGTERM for a quit event nobody
+  // reads, and the player could no longer be stopped by them.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec want{};
   SDL_AudioSpec have{};

@@ -1,6 +1,8 @@
 // The window's dialogs: Open, Create Projector and About.
 #include "host/gtk/projector_window.h"
+#include "host/file_types.h"
 #include "host/make_projector.h"
+#include "host/movie_source.h"
 #include "resources/host_strings.h"
 
 namespace lumora {
@@ -77,7 +79,7 @@ void ProjectorWindow::showOpenDialog() {
     break;
   }
   gtk_widget_destroy(dialog);
-  if (!location.empty()) openMovieFile(location);
+  if (!location.empty()) openLocation(location, false);
 }
 
 // Nothing is reported when writing fails: the partial file is gone.
@@ -103,6 +105,38 @@ void ProjectorWindow::showAboutDialog() {
   GtkWidget* dialog = gtk_message_dialog_new(GTK_WINDOW(window_), GTK_DIALOG_MODAL,
                                              GTK_MESSAGE_INFO, GTK_BUTTONS_OK, "%s",
                                              hostString(kStringAbout));
+  gtk_window_set_title(GTK_WINDOW(dialog), hostString(kStringWindowTitle));
+  const std::string program = versionText();
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", program.c_str());
+  player_.dialogOpen = true;
+  gtk_dialog_run(GTK_DIALOG(dialog));
+  player_.dialogOpen = false;
+  gtk_widget_destroy(dialog);
+}
+
+void ProjectorWindow::registerAsPlayer() {
+  const FileTypeRegistration done = registerFileTypes();
+  const char* text = !done.desktopEntry ? "The desktop entry could not be written."
+                     : done.mimeType   ? "QMV movies now open with Lumora."
+                                       : "Lumora is now offered for QMV movies; another program stays their default.";
+  GtkWidget* dialog = gtk_message_dialog_new(GTK_WINDOW(window_), GTK_DIALOG_MODAL,
+                                             done.desktopEntry ? GTK_MESSAGE_INFO : GTK_MESSAGE_ERROR,
+                                             GTK_BUTTONS_OK, "%s", text);
+  gtk_window_set_title(GTK_WINDOW(dialog), hostString(kStringWindowTitle));
+  player_.dialogOpen = true;
+  gtk_dialog_run(GTK_DIALOG(dialog));
+  player_.dialogOpen = false;
+  gtk_widget_destroy(dialog);
+}
+
+// Launched from a file manager the window is all a person sees, so the
+// reason stderr gets is shown too.
+void ProjectorWindow::showMovieError(const std::string& location, const std::string& reason) {
+  if (!window_) return;
+  const std::string name = locationName(location);
+  GtkWidget* dialog = gtk_message_dialog_new(GTK_WINDOW(window_), GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                                             GTK_BUTTONS_CLOSE, "Cannot play %s", name.c_str());
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", reason.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), hostString(kStringWindowTitle));
   player_.dialogOpen = true;
   gtk_dialog_run(GTK_DIALOG(dialog));

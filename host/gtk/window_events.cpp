@@ -1,9 +1,11 @@
 // The window's event handlers: drawing, size, pointer, wheel, keyboard,
 // input-method text, focus, closing and dropped files.
+#include <algorithm>
 #include <cstring>
 
 #include "host/gtk/gdk_keys.h"
 #include "host/gtk/projector_window.h"
+#include "core/input/focus_navigation.h"
 #include "core/player/player_commands.h"
 
 namespace lumora {
@@ -53,6 +55,8 @@ gboolean ProjectorWindow::onDraw(GtkWidget* widget, cairo_t* cr, gpointer data) 
     if (frame && frame->format() == PixelFormat::Bgra32) {
       self->surface_ = cairo_image_surface_create_for_data(const_cast<uint8_t*>(bits),
                                                            CAIRO_FORMAT_RGB24, width, height, stride);
+      // The frame has device pixels; the widget counts in logical ones.
+      cairo_surface_set_device_scale(self->surface_, self->scale_, self->scale_);
     }
   }
   cairo_set_source_rgb(cr, 1, 1, 1);
@@ -65,15 +69,24 @@ gboolean ProjectorWindow::onDraw(GtkWidget* widget, cairo_t* cr, gpointer data) 
   return TRUE;
 }
 
-void ProjectorWindow::onSizeAllocate(GtkWidget*, GdkRectangle* area, gpointer data) {
-  static_cast<ProjectorWindow*>(data)->applyClientSize(area->width, area->height);
+// On a screen of scale 2 the stage renders at the device's pixels, so it
+// stays sharp: the view, the pointer and the frame all count in them.
+void ProjectorWindow::onSizeAllocate(GtkWidget* widget, GdkRectangle* area, gpointer data) {
+  auto* self = static_cast<ProjectorWindow*>(data);
+  const int scale = std::max(1, gtk_widget_get_scale_factor(widget));
+  if (scale != self->scale_) {
+    self->scale_ = scale;
+    self->clientWidth_ = self->clientHeight_ = -1;
+  }
+  self->applyClientSize(area->width * scale, area->height * scale);
 }
 
 gboolean ProjectorWindow::onButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer data) {
   auto* self = static_cast<ProjectorWindow*>(data);
+  if (self->scriptPolling_) return TRUE;
   // A double click arrives as a second press before this event.
   if (event->type != GDK_BUTTON_PRESS) return TRUE;
-  const int32_t x = int32_t(event->x), y = int32_t(event->y);
+  const int32_t x = self->devicePixels(event->x), y = self->devicePixels(event->y);
   if (event->button == 1) {
     gtk_widget_grab_focus(widget);
     self->player_.mouseDown(x, y);
@@ -84,16 +97,17 @@ gboolean ProjectorWindow::onButtonPress(GtkWidget* widget, GdkEventButton* event
 }
 
 gboolean ProjectorWindow::onButtonRelease(GtkWidget*, GdkEventButton* event, gpointer data) {
-  if (event->button == 1) {
-    static_cast<ProjectorWindow*>(data)->player_.mouseUp(int32_t(event->x), int32_t(event->y));
-  }
+  auto* self = static_cast<ProjectorWindow*>(data);
+  if (self->scriptPolling_) return TRUE;
+  if (event->button == 1) self->player_.mouseUp(self->devicePixels(event->x), self->devicePixels(event->y));
   return TRUE;
 }
 
 gboolean ProjectorWindow::onMotion(GtkWidget*, GdkEventMotion* event, gpointer data) {
   auto* self = static_cast<ProjectorWindow*>(data);
+  if (self->scriptPolling_) return TRUE;
   self->pointerInside_ = true;
-  self->player_.mouseMove(int32_t(event->x), int32_t(event->y));
+  self->player_.mouseMove(self->devicePixels(event->x), self->devicePixels(event->y));
   return TRUE;
 }
 
@@ -101,6 +115,7 @@ gboolean ProjectorWindow::onMotion(GtkWidget*, GdkEventMotion* event, gpointer d
 // leave for the player.
 gboolean ProjectorWindow::onLeave(GtkWidget*, GdkEventCrossing* event, gpointer data) {
   auto* self = static_cast<ProjectorWindow*>(data);
+  if (self->scriptPolling_) return FALSE;
   if (event->mode != GDK_CROSSING_NORMAL || (event->state & GDK_BUTTON1_MASK)) return FALSE;
   if (self->pointerInside_) {
     self->pointerInside_ = false;
@@ -116,9 +131,9 @@ gboolean ProjectorWindow::onScroll(GtkWidget*, GdkEventScroll* event, gpointer d
   if (event->direction == GDK_SCROLL_UP) notches = 1;
   if (event->direction == GDK_SCROLL_DOWN) notches = -1;
   if (event->direction == GDK_SCROLL_SMOOTH) notches = event->delta_y < 0 ? 1 : event->delta_y > 0 ? -1 : 0;
-  if (notches) {
-    static_cast<ProjectorWindow*>(data)->player_.mouseWheel(notches * kLinesPerNotch,
-                                                             int32_t(event->x), int32_t(event->y));
+  auto* self = static_cast<ProjectorWindow*>(data);
+  if (notches && !self->scriptPolling_) {
+    self->player_.mouseWheel(notches * kLinesPerNotch, self->devicePixels(event->x), self->devicePixels(event->y));
   }
   return TRUE;
 }
@@ -132,8 +147,19 @@ gboolean ProjectorWindow::onKey(GtkWidget* widget, GdkEventKey* event, gpointer 
   GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(widget));
   if (focus && focus != self->area_) return FALSE;
   const bool down = event->type == GDK_KEY_PRESS;
+  if (self->scriptPolling_) {
+    if (down && (event->state & GDK_CONTROL_MASK) && gdk_keyval_to_lower(event->keyval) == GDK_KEY_q) {
+      self->quit(kExitDone);
+    }
+    return TRUE;
+  }
   self->recordKey(*event, down);
   if (down && !self->trapAllKeys_ && self->runAccelerator(*event)) return TRUE;
+  const guint modifiers = event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SHIFT_MASK);
+  if (event->keyval == GDK_KEY_space && !modifiers && !self->trapAllKeys_ && !self->movieTakesKeys()) {
+    if (down) self->command(kCommandPlay);
+    return TRUE;
+  }
   KeyEvent key;
   if (keyEventForGdk(*event, key)) {
     if (down) {
@@ -147,8 +173,18 @@ gboolean ProjectorWindow::onKey(GtkWidget* widget, GdkEventKey* event, gpointer 
   return TRUE;
 }
 
+// Buttons and clips that listen for key presses and a focused field or
+// button take keys; what scripts read through Key is not known here, so
+// a movie with scripts that read the keyboard but show none of these
+// still loses Space to pausing.
+bool ProjectorWindow::movieTakesKeys() {
+  if (!player_.started()) return false;
+  return player_.input().focus() != nullptr || !collectKeyListeners(player_).empty();
+}
+
 void ProjectorWindow::onCommit(GtkIMContext*, const char* text, gpointer data) {
   auto* self = static_cast<ProjectorWindow*>(data);
+  if (self->scriptPolling_) return;
   GdkModifierType state = GdkModifierType(0);
   gtk_get_current_event_state(&state);
   for (uint32_t c : codePointsOf(text)) {
@@ -176,6 +212,7 @@ void ProjectorWindow::recordKey(const GdkEventKey& event, bool down) {
 
 gboolean ProjectorWindow::onFocus(GtkWidget*, GdkEventFocus* event, gpointer data) {
   auto* self = static_cast<ProjectorWindow*>(data);
+  if (self->scriptPolling_) return FALSE;
   if (event->in) {
     gtk_im_context_focus_in(self->im_);
   } else {
@@ -198,13 +235,9 @@ void ProjectorWindow::onDragReceived(GtkWidget*, GdkDragContext* context, gint, 
   auto* self = static_cast<ProjectorWindow*>(self_);
   bool taken = false;
   gchar** uris = gtk_selection_data_get_uris(data);
-  if (uris && uris[0] && !self->appended_) {
-    gchar* path = g_filename_from_uri(uris[0], nullptr, nullptr);
-    if (path) {
-      self->openMovieFile(path);
-      g_free(path);
-      taken = true;
-    }
+  if (uris && uris[0] && !self->appended_ && !self->scriptPolling_) {
+    self->openLocation(uris[0], false);
+    taken = true;
   }
   g_strfreev(uris);
   gtk_drag_finish(context, taken, FALSE, time);

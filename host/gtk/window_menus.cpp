@@ -6,6 +6,7 @@
 #include "core/stage/instance.h"
 #include "host/gtk/projector_window.h"
 #include "core/player/player_commands.h"
+#include "host/movie_source.h"
 
 namespace lumora {
 
@@ -33,8 +34,11 @@ const std::vector<MenuDefinition>& menuBarDefinition() {
   static const std::vector<MenuDefinition> menus = {
       {"_File",
        {{"_Open...", kCommandOpen, GDK_KEY_o, kCtrl, false},
+        {"Open _Recent", kWindowCommandRecentMenu, 0, kNone, false},
         {"_Close", kCommandClose, GDK_KEY_w, kCtrl, false},
         {"Create _Projector...", kCommandCreateProjector, 0, kNone, false},
+        {nullptr, 0, 0, kNone, false},
+        {"Open QMV Files with Lumora", kWindowCommandRegister, 0, kNone, false},
         {nullptr, 0, 0, kNone, false},
         {"Print", kCommandPrint, 0, kNone, false},
         {nullptr, 0, 0, kNone, false},
@@ -47,16 +51,16 @@ const std::vector<MenuDefinition>& menuBarDefinition() {
         {nullptr, 0, 0, kNone, false},
         {"Select _All", kCommandSelectAll, GDK_KEY_a, kCtrl, false}}},
       {"_View",
-       {{"Zoom _In", kCommandZoomIn, 0, kNone, false},
-        {"Zoom _Out", kCommandZoomOut, 0, kNone, false},
-        {"_100%", kCommandActualSize, 0, kNone, true},
+       {{"Zoom _In", kCommandZoomIn, GDK_KEY_plus, kCtrl, false},
+        {"Zoom _Out", kCommandZoomOut, GDK_KEY_minus, kCtrl, false},
+        {"_100%", kCommandActualSize, GDK_KEY_0, kCtrl, true},
         {"Show _All", kCommandShowAll, 0, kNone, true},
         {nullptr, 0, 0, kNone, false},
         {"_Low Quality", kCommandQualityLow, 0, kNone, true},
         {"_Medium Quality", kCommandQualityMedium, 0, kNone, true},
         {"_High Quality", kCommandQualityHigh, GDK_KEY_h, kCtrl, true},
         {nullptr, 0, 0, kNone, false},
-        {"_Full Screen", kCommandToggleFullScreen, GDK_KEY_f, kCtrl, true}}},
+        {"_Full Screen", kCommandToggleFullScreen, GDK_KEY_F11, kNone, true}}},
       {"_Control",
        {{"_Play", kCommandPlay, GDK_KEY_Return, kCtrl, true},
         {"_Rewind", kCommandRewind, GDK_KEY_r, kCtrl, false},
@@ -66,7 +70,7 @@ const std::vector<MenuDefinition>& menuBarDefinition() {
         {"_Loop", kCommandLoop, 0, kNone, true},
         {nullptr, 0, 0, kNone, false},
         {"_Settings...", kCommandSettings, 0, kNone, false}}},
-      {"_Help", {{"_About Quorvane Lumora Player 7...", kCommandAbout, GDK_KEY_slash, GDK_MOD1_MASK, false}}},
+      {"_Help", {{"_About Lumora...", kCommandAbout, GDK_KEY_slash, GDK_MOD1_MASK, false}}},
   };
   return menus;
 }
@@ -75,13 +79,22 @@ struct Accelerator {
   guint key;
   GdkModifierType mods;
   int command;
+  // Characters: shift is whatever typing them takes.
+  bool character = false;
 };
 
-// Alt + "/" and Alt + "?" are characters: shift is whatever typing them
-// takes. The others match their modifiers exactly.
+// The others match their modifiers exactly.
 constexpr Accelerator kAccelerators[] = {
-    {GDK_KEY_slash, GDK_MOD1_MASK, kCommandAbout},
-    {GDK_KEY_question, GDK_MOD1_MASK, kCommandAbout},
+    {GDK_KEY_slash, GDK_MOD1_MASK, kCommandAbout, true},
+    {GDK_KEY_question, GDK_MOD1_MASK, kCommandAbout, true},
+    {GDK_KEY_plus, kCtrl, kCommandZoomIn, true},
+    {GDK_KEY_equal, kCtrl, kCommandZoomIn, true},
+    {GDK_KEY_KP_Add, kCtrl, kCommandZoomIn, true},
+    {GDK_KEY_minus, kCtrl, kCommandZoomOut, true},
+    {GDK_KEY_KP_Subtract, kCtrl, kCommandZoomOut, true},
+    {GDK_KEY_0, kCtrl, kCommandActualSize},
+    {GDK_KEY_KP_0, kCtrl, kCommandActualSize},
+    {GDK_KEY_F11, kNone, kCommandToggleFullScreen},
     {GDK_KEY_a, kCtrl, kCommandSelectAll},
     {GDK_KEY_c, kCtrl, kCommandCopy},
     {GDK_KEY_f, kCtrl, kCommandToggleFullScreen},
@@ -135,7 +148,7 @@ void ItemActivation::activated(GtkMenuItem* item, gpointer data) {
 }
 
 void ProjectorWindow::activateMenuItem(int id) {
-  if (updatingMenus_) return;
+  if (updatingMenus_ || (scriptPolling_ && id != kCommandQuit)) return;
   command(id);
 }
 
@@ -159,7 +172,12 @@ GtkWidget* ProjectorWindow::buildMenuBar() {
         GtkWidget* label = gtk_bin_get_child(GTK_BIN(item));
         if (GTK_IS_ACCEL_LABEL(label)) gtk_accel_label_set_accel(GTK_ACCEL_LABEL(label), e.key, e.mods);
       }
-      g_signal_connect(item, "activate", G_CALLBACK(ItemActivation::activated), this);
+      if (e.command == kWindowCommandRecentMenu) {
+        recentMenu_ = gtk_menu_new();
+        gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), recentMenu_);
+      } else {
+        g_signal_connect(item, "activate", G_CALLBACK(ItemActivation::activated), this);
+      }
       menuItems_.push_back({item, e.command});
       gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
     }
@@ -182,6 +200,8 @@ CommandState ProjectorWindow::commandState(int id) {
     case kCommandQuit:
     case kCommandAbout:
     case kCommandAboutFromMenu: return {true, false};
+    case kWindowCommandRegister: return {plainPlayer, false};
+    case kWindowCommandRecentMenu: return {plainPlayer && !memory_.recent.empty(), false};
     case kCommandToggleFullScreen: return {true, fullScreen_};
     // Printing and the settings panel are not there yet.
     case kCommandPrint:
@@ -202,6 +222,7 @@ CommandState ProjectorWindow::commandState(int id) {
 
 void ProjectorWindow::updateMenuStates() {
   updatingMenus_ = true;
+  rebuildRecentMenu();
   for (const MenuItem& item : menuItems_) {
     const CommandState state = commandState(item.command);
     gtk_widget_set_sensitive(item.widget, state.enabled);
@@ -212,14 +233,32 @@ void ProjectorWindow::updateMenuStates() {
   updatingMenus_ = false;
 }
 
+// The movies opened last, newest first, each under its last part with the
+// whole location as its tooltip.
+void ProjectorWindow::rebuildRecentMenu() {
+  if (!recentMenu_) return;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(recentMenu_));
+  for (GList* c = children; c; c = c->next) gtk_widget_destroy(GTK_WIDGET(c->data));
+  g_list_free(children);
+  for (size_t i = 0; i < memory_.recent.size(); ++i) {
+    const std::string label = std::to_string(i + 1) + " " + locationName(memory_.recent[i]);
+    GtkWidget* item = commandItem(label.c_str(), kWindowCommandRecentFirst + int(i), false, false);
+    gtk_widget_set_tooltip_text(item, memory_.recent[i].c_str());
+    g_signal_connect(item, "activate", G_CALLBACK(ItemActivation::activated), this);
+    gtk_menu_shell_append(GTK_MENU_SHELL(recentMenu_), item);
+  }
+  gtk_widget_show_all(recentMenu_);
+}
+
 bool ProjectorWindow::runAccelerator(const GdkEventKey& event) {
   const guint mods = event.state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SHIFT_MASK);
   const guint key = gdk_keyval_to_lower(event.keyval);
   for (const Accelerator& a : kAccelerators) {
-    const bool character = a.key == GDK_KEY_slash || a.key == GDK_KEY_question;
     const guint wanted = a.mods;
-    const guint have = character ? mods & ~guint(GDK_SHIFT_MASK) : mods;
+    const guint have = a.character ? mods & ~guint(GDK_SHIFT_MASK) : mods;
     if (key == a.key && have == wanted) {
+      // Out of full screen Escape is the movie's.
+      if (a.command == kCommandLeaveFullScreen && !fullScreen_) return false;
       command(a.command);
       return true;
     }
@@ -233,6 +272,8 @@ void ProjectorWindow::command(int id) {
       if (!appended_) showOpenDialog();
       return;
     case kCommandQuit: quit(kExitDone); return;
+    case kWindowCommandRegister: registerAsPlayer(); return;
+    case kWindowCommandRecentMenu: return;
     case kCommandAbout:
     case kCommandAboutFromMenu: showAboutDialog(); return;
     case kCommandCreateProjector:
@@ -252,6 +293,10 @@ void ProjectorWindow::command(int id) {
     case kCommandOpenLink:
     case kCommandCopyLink: return;
     default: break;
+  }
+  if (id >= kWindowCommandRecentFirst && id < kWindowCommandRecentFirst + int(memory_.recent.size())) {
+    if (!appended_) openLocation(std::string(memory_.recent[size_t(id - kWindowCommandRecentFirst)]), false);
+    return;
   }
   if (id >= kCommandFirstCustomItem && id <= kCommandLastCustomItem) {
     // Menu positions count the separators before items.

@@ -2,7 +2,6 @@
 
 #include <gtk/gtk.h>
 
-#include "host/file_types.h"
 #include "host/gtk/projector_window.h"
 
 namespace lumora {
@@ -18,7 +17,6 @@ int runWindow(const CommandLine& line, bool& noDisplay) {
   ProjectorWindow window(line);
   if (!window.create()) return kExitDone;
   window.start();
-  if (!window.isProjector()) registerFileTypes();
   if (window.running()) gtk_main();
   return window.exitStatus();
 }

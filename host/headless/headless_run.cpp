@@ -1,87 +1,27 @@
 #include "host/headless/headless_run.h"
 
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
-#include "core/stage/display_dump.h"
 #include "core/player/player.h"
+#include "core/stage/display_dump.h"
+#include "host/headless/aligned_audio_file.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/input_script.h"
+#include "host/headless/render_progress.h"
+#include "host/headless/stop_signals.h"
 #include "host/movie_feed.h"
+#include "host/movie_source.h"
 #include "host/player_assembly.h"
 #include "net/local_file_fetcher.h"
-#include "net/net_fetcher.h"
 #include "render/image/png_writer.h"
 #include "sound/null_audio_output.h"
-#include "sound/wav_writer.h"
 
 namespace lumora {
 
 namespace {
-
-constexpr size_t kLoadBlock = kMovieFeedBlock;
-
-bool readMovieFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    reason = (errno == ENOENT ? "movie not found: " : "cannot open movie: ") + path;
-    return false;
-  }
-  uint8_t block[kLoadBlock];
-  for (;;) {
-    size_t n = std::fread(block, 1, sizeof block, file);
-    bytes.insert(bytes.end(), block, block + n);
-    if (n < sizeof block) break;
-  }
-  bool failed = std::ferror(file);
-  std::fclose(file);
-  if (failed) reason = "cannot read movie: " + path;
-  return !failed;
-}
-
-
-bool isNetworkLocation(const std::string& location) {
-  const URLRecord record = parseURL(location);
-  return record.kind == UrlKind::Http || record.kind == UrlKind::Ftp;
-}
-
-// The whole movie from a server, before anything plays.
-class CollectingSink final : public StreamSink {
- public:
-  void streamData(const uint8_t* data, size_t count) override { bytes.insert(bytes.end(), data, data + count); }
-  void streamComplete() override { ended = complete = true; }
-  void streamFailed() override { ended = true; }
-  std::vector<uint8_t> bytes;
-  bool ended = false;
-  bool complete = false;
-};
-
-bool readMovieUrl(const std::string& url, std::vector<uint8_t>& bytes, std::string& reason) {
-  NetFetcher fetcher;
-  CollectingSink sink;
-  fetcher.fetch(url, std::string(), sink);
-  for (int waited = 0; !sink.ended && waited < 600; ++waited) {
-    fetcher.settle(100);
-    fetcher.deliver();
-  }
-  fetcher.forget(sink);
-  if (!sink.complete) {
-    reason = "movie not found: " + url;
-    return false;
-  }
-  bytes = std::move(sink.bytes);
-  return true;
-}
-
-std::string loadFailure(const Movie& movie) {
-  if (movie.status == Movie::kStatusInvalid) return "not a QMV movie (invalid file header)";
-  if (movie.status == Movie::kStatusOutOfMemory) return "movie too large (see --max-movie-mb)";
-  if (!movie.headerRead) return "movie ends before its header";
-  return "movie has no complete frame";
-}
 
 std::string framePath(const std::string& dir, int32_t shown) {
   char name[32];
@@ -97,13 +37,28 @@ bool makeDirectory(const std::string& dir, std::string& reason) {
   return false;
 }
 
+int32_t lastPngFrame(const CommandLine& line) {
+  int32_t last = -1;
+  for (const CommandLine::FrameRange& range : line.pngFrames) last = range.last > last ? range.last : last;
+  return last;
+}
+
+// Where the outputs went, for the summary line.
+std::string outputsOf(const CommandLine& line) {
+  std::string written = line.pngDir;
+  if (!line.audioOut.empty()) written += (written.empty() ? "" : " and ") + line.audioOut;
+  return written;
+}
+
 }  // namespace
 
 int runHeadless(const CommandLine& line, std::FILE* out, std::string& reason) {
   std::vector<uint8_t> bytes;
-  const bool network = isNetworkLocation(line.movie);
-  if (network ? !readMovieUrl(line.movie, bytes, reason) : !readMovieFile(line.movie, bytes, reason))
-    return kExitMovie;
+  const std::string location = movieLocation(line.movie);
+  const size_t maxBytes = size_t(line.maxMovieMb) << 20;
+  const bool read = isNetworkLocation(location) ? readMovieUrl(location, maxBytes, bytes, reason)
+                                                : readMovieFile(location, bytes, reason);
+  if (!read) return kExitMovie;
   int status = playMovieBytes(
       line, bytes.data(), bytes.size(),
       [out](const std::string& text) { std::fwrite(text.data(), 1, text.size(), out); }, reason,
@@ -114,18 +69,17 @@ int runHeadless(const CommandLine& line, std::FILE* out, std::string& reason) {
 
 int playMovieBytes(const CommandLine& line, const uint8_t* data, size_t size,
                    const DumpSink& sink, std::string& reason, const DumpSink& traceSink) {
+  StopSignals stops;
   HeadlessHost host;
   host.setViewSize(line.viewWidth, line.viewHeight);
-  // What the null device consumes can go to a WAV file; the file outlives
-  // the player's parts.
-  WavWriter wav;
-  if (!line.audioOut.empty() && !wav.open(line.audioOut, 44100, 2, 16)) {
+  // What the null device consumes goes to the WAV file at the time it
+  // played; the file outlives the player's parts.
+  AlignedAudioFile wav;
+  if (!line.audioOut.empty() && !wav.open(line.audioOut, HeadlessHost::kClockStart)) {
     reason = "cannot create " + line.audioOut;
     return kExitUsage;
   }
   PlayerAssemblySettings settings = assemblySettingsFor(line);
-  settings.player.movie.maxMovieBytes = line.maxMovieMb << 20;
-  settings.renderLimits.bitmaps.bitmap.maxBitmapBytes = size_t(line.maxBitmapMb) << 20;
   settings.view.width = line.viewWidth;
   settings.view.height = line.viewHeight;
   settings.view.format = line.pixelFormat;
@@ -140,7 +94,11 @@ int playMovieBytes(const CommandLine& line, const uint8_t* data, size_t size,
   // Sound plays on the virtual clock.
   settings.audioOutput = [&wav](Player& player) {
     auto device = std::make_unique<NullAudioOutput>([&player] { return player.clock(); });
-    if (wav.isOpen()) device->setSink([&wav](const uint8_t* data, int32_t bytes) { wav.write(data, size_t(bytes)); });
+    if (wav.isOpen()) {
+      device->setSink([&wav](const uint8_t* bytes, int32_t count, int32_t runStart, int64_t before) {
+        wav.played(bytes, count, runStart, before);
+      });
+    }
     return device;
   };
   // Dates follow the virtual clock from a start the command line can fix.
@@ -163,7 +121,7 @@ int playMovieBytes(const CommandLine& line, const uint8_t* data, size_t size,
   // Movies load further movies, variables and text from beside the first
   // one.
   Movie& movie = player.level0();
-  const std::string& location = line.movie.empty() ? line.moviePath : line.movie;
+  const std::string location = line.movie.empty() ? line.moviePath : movieLocation(line.movie);
   if (isNetworkLocation(location)) {
     movie.url = location;
   } else if (!location.empty()) {
@@ -185,8 +143,28 @@ int playMovieBytes(const CommandLine& line, const uint8_t* data, size_t size,
     return kExitMovie;
   }
 
-  const int32_t frames = line.frames >= 0 ? line.frames : (movie.frameCount > 0 ? movie.frameCount : 1);
-  if (frames == 0) return kExitDone;
+  // The file has ended: one pass is the frames it holds, whatever its
+  // header says.
+  const FramesInFile found = framesInFile(movie);
+  if (found.truncated) {
+    std::fprintf(stderr, "lumora: the movie file is cut short; playing the %d complete frame%s it holds\n",
+                 int(found.frames), found.frames == 1 ? "" : "s");
+  }
+  const int32_t frames = line.frames >= 0 ? line.frames : (found.frames > 0 ? found.frames : 1);
+  if (lastPngFrame(line) >= frames) {
+    std::fprintf(stderr, "lumora: --png-frames names frames past the end of the run (frames 0 to %d)\n",
+                 int(frames) - 1);
+  }
+  // The sound keeps the times the frames were shown at, which are k frame
+  // delays in while the movie keeps its rate; a movie paced by the timer
+  // shows each frame at the first tick past its time, and the file runs on
+  // to the time the next frame would have come.
+  const int64_t frameDelay = movie.frameDelay > 0 ? movie.frameDelay : 1;
+  if (frames == 0) return wav.finish() ? kExitDone : kExitUsage;
+  auto runMs = [&] { return int64_t(uint32_t(host.clock() - HeadlessHost::kClockStart) & 0x7FFFFFFFu); };
+  int64_t lastShownMs = 0, spacingMs = frameDelay;
+  RenderProgress progress(stderr, !line.quiet && RenderProgress::isTerminal(stderr), frames);
+
   // The player has rendered the frame it shows by the time it returns.
   auto output = [&](int frameShown) {
     if (line.dump && sink) sink(dumpDisplayList(player.displayList(), frameShown));
@@ -203,24 +181,45 @@ int playMovieBytes(const CommandLine& line, const uint8_t* data, size_t size,
     }
     return true;
   };
+  // Every way out closes the sound file with the frames shown so far.
   int shown = 0;
-  if (!output(shown)) return kExitUsage;
+  auto end = [&](int status) {
+    // The sound of the last frame shown plays until the next one would.
+    const int64_t endMs = std::max(int64_t(shown) * frameDelay, lastShownMs + spacingMs);
+    wav.setLength(endMs);
+    while (status == kExitDone && wav.isOpen() && runMs() < endMs) {
+      host.advanceClock();
+      assembly.audioOutput().pump();
+    }
+    if (!wav.finish() && status == kExitDone) {
+      reason = "cannot write " + line.audioOut;
+      status = kExitUsage;
+    }
+    progress.finish(shown, outputsOf(line));
+    return status;
+  };
+  if (!output(shown)) return end(kExitUsage);
   input.deliver(player, shown);
   shown++;
+  progress.frameShown(shown);
   while (shown < frames) {
-    if (player.quitDone()) return player.quitReason().empty() ? kExitDone : corrupt();
+    if (const int signal = stops.take()) return end(128 + signal);
+    if (player.quitDone()) return end(player.quitReason().empty() ? kExitDone : corrupt());
     host.advanceClock();
     player.tick(true);
-    if (player.quitDone()) return player.quitReason().empty() ? kExitDone : corrupt();
-    if (host.quitAsked()) return kExitDone;
+    if (player.quitDone()) return end(player.quitReason().empty() ? kExitDone : corrupt());
+    if (host.quitAsked()) return end(kExitDone);
     // A script replaced level 0 by a movie that never arrived: nothing plays.
-    if (!player.started()) return kExitDone;
+    if (!player.started()) return end(kExitDone);
     if (player.framesAdvancedLastTick() == 0) continue;
-    if (!output(shown)) return kExitUsage;
+    if (!output(shown)) return end(kExitUsage);
+    spacingMs = runMs() - lastShownMs;
+    lastShownMs = runMs();
     input.deliver(player, shown);
     shown++;
+    progress.frameShown(shown);
   }
-  return kExitDone;
+  return end(kExitDone);
 }
 
 }  // namespace lumora

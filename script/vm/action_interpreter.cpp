@@ -64,6 +64,7 @@ bool ActionInterpreter::beginRun(bool reentrant) {
   if (nesting_ > 0 && !reentrant) return false;
   if (nesting_ == 0) {
     startTime_ = std::chrono::steady_clock::now();
+    lastPoll_ = startTime_;
     actionCounter_ = 0;
   }
   if (++nesting_ >= limits_.nesting) rt_.setAbort();
@@ -418,6 +419,17 @@ bool ActionInterpreter::settleTries(ActionContext& cx) {
 void ActionInterpreter::timeCheck() {
   if (rt_.aborted() || questionShowing_) return;
   auto now = std::chrono::steady_clock::now();
+  // A long script leaves the host a chance to notice that it must close.
+  if (now - lastPoll_ >= std::chrono::milliseconds(100)) {
+    lastPoll_ = now;
+    questionShowing_ = true;
+    const bool stop = host_->scriptShouldStop();
+    questionShowing_ = false;
+    if (stop) {
+      rt_.setAbort();
+      return;
+    }
+  }
   auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - startTime_).count();
   if (elapsed <= limits_.timeLimitMs) return;
   questionShowing_ = true;

@@ -200,6 +200,7 @@ class ActionInterpreter final : public BytecodeRunner {
   bool questionShowing_ = false;
   uint16_t actionCounter_ = 0;
   std::chrono::steady_clock::time_point startTime_;
+  std::chrono::steady_clock::time_point lastPoll_;
 };
 
 }  // namespace lumora

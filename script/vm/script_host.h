@@ -40,6 +40,9 @@ class ScriptHost {
   virtual void trace(std::string_view text) {}
   // A script has run past the time limit: true stops all scripts.
   virtual bool confirmAbortScript() { return false; }
+  // Asked every tenth of a second or so while a script runs: true stops
+  // all scripts (the program is closing).
+  virtual bool scriptShouldStop() { return false; }
 
   // The root clip of level 0 (the owner of lists that name none).
   virtual MovieClip* rootClip() { return nullptr; }

@@ -125,13 +125,115 @@ TEST_F(HeadlessTest, DumpIsRepeatableAndShowsEveryFrame) {
   EXPECT_EQ(first.out, expected);
 }
 
-TEST_F(HeadlessTest, WithoutFramesPlaysOnePassAndWithoutHeadlessSaysSo) {
+// --dump is an output: it plays headless without being told, window or
+// no window.
+TEST_F(HeadlessTest, WithoutFramesPlaysOnePassAndOutputsImplyHeadless) {
   std::string path = write("play.qmv", playableMovie());
-  ProgramRun r = run("--dump " + path);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.err.find("headless"), std::string::npos);
+  ProgramRun r = test::runLumora("--dump " + path, dir, "DISPLAY=:1999 ");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
   EXPECT_NE(r.out.find("frame 2\n"), std::string::npos);
   EXPECT_EQ(r.out.find("frame 3\n"), std::string::npos);
+}
+
+// What a person tries first: help, the version, option values in any
+// case, a folder given as the movie, and a display that cannot open.
+TEST_F(HeadlessTest, WhatAPersonTypesFirst) {
+  const std::string folder = dir.string();
+  const std::string movie = write("play.qmv", playableMovie());
+  const struct {
+    std::string args;
+    std::string environment;
+    int status;
+    std::string out;  // held by stdout
+    std::string err;  // held by stderr; "" for nothing written
+  } cases[] = {
+      {"--help", "", 0, "Batch rendering (any output option plays headless):\n", ""},
+      {"-h", "", 0, "  --png DIR ", ""},
+      {"--version", "", 0, "lumora ", ""},
+      {"--headless --quality low --frames 1 " + movie, "", 0, "", ""},
+      {"--headless --pixel-format RGB565 --frames 1 " + movie, "", 0, "", ""},
+      {"--headless " + folder, "", 2, "", "lumora: not a movie file: " + folder + " is a folder\n"},
+      {"--make-projector " + folder + " -o " + (dir / "p").string(), "", 2, "", "not a movie file"},
+      {movie, "DISPLAY=:1999 WAYLAND_DISPLAY= ", 1, "", "lumora: cannot open the display :1999"},
+      {"--png-frames 1 " + movie, "", 1, "", "--png-frames needs --png DIR"},
+      {"--register", "XDG_DATA_HOME=" + folder + "/data XDG_CONFIG_HOME=" + folder + "/config ", 0,
+       "lumora: registered as a player of .qmv and .qnt files", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    ProgramRun r = test::runLumora(c.args, dir, c.environment);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+    if (!c.err.empty()) {
+      EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    } else {
+      EXPECT_EQ(r.err, "");
+    }
+  }
+  // Only --register writes the desktop entry.
+  EXPECT_TRUE(fs::exists(dir / "data" / "applications" / "lumora.desktop"));
+}
+
+// Batch runs write the frames the file holds once it has ended, whatever
+// the header claims, and say when they were asked for frames that never
+// come or the file was cut short.
+TEST_F(HeadlessTest, PngFilesFollowTheFramesTheFileHolds) {
+  Bytes body = cat(shapeTag(1), place2({.depth = 1, .id = 1}), showFrame(),
+                   place2({.depth = 1, .move = true, .tx = 40}), showFrame(), showFrame(), endTag());
+  MovieLayout none, many;
+  none.frames = 0;
+  many.frames = 6000;
+  Bytes truncated = movie(none, body);
+  truncated.resize(truncated.size() - 3);  // the last show_frame and end tag are gone
+  const struct {
+    const char* name;
+    Bytes bytes;
+    std::string options;
+    int written;
+    const char* err;
+  } cases[] = {
+      {"zero.qmv", movie(none, body), "", 3, ""},
+      {"many.qmv", movie(many, body), "", 3, ""},
+      {"cut.qmv", truncated, "", 2, "lumora: the movie file is cut short; playing the 2 complete frames it holds\n"},
+      {"past.qmv", movie(many, body), "--png-frames 1,7 ", 1,
+       "lumora: --png-frames names frames past the end of the run (frames 0 to 2)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path out = dir / (std::string(c.name) + ".frames");
+    ProgramRun r = run("--headless " + c.options + "--png " + out.string() + " " + write(c.name, c.bytes));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, c.err);
+    int written = 0;
+    for (const auto& entry : fs::directory_iterator(out)) written += entry.path().extension() == ".png";
+    EXPECT_EQ(written, c.written);
+  }
+}
+
+// On a terminal a batch run shows where it is and sums up at the end;
+// --quiet and a stderr that is no terminal get neither.
+TEST_F(HeadlessTest, ProgressShowsOnATerminalOnly) {
+  const std::string movie = write("play.qmv", playableMovie());
+  const std::string lumora = std::string(LUMORA_BINARY_DIR) + "/lumora";
+  const std::string render = lumora + " --frames 30 --png " + (dir / "png").string() + " " + movie;
+  auto onTerminal = [&](const std::string& command) {
+    // script(1) gives the program a terminal and copies what it printed.
+    const std::string typescript = (dir / "typescript").string();
+    const std::string line = "script -qec '" + command + "' " + typescript + " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(line.c_str()), 0);
+    return slurp(typescript);
+  };
+  const std::string shown = onTerminal(render);
+  EXPECT_NE(shown.find("frame 30 of 30, "), std::string::npos) << shown;
+  EXPECT_NE(shown.find("lumora: 30 frames in "), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" frames per second), written to " + (dir / "png").string()), std::string::npos) << shown;
+  const std::string quiet = onTerminal(render + " --quiet");
+  EXPECT_EQ(quiet.find("frame 30 of 30"), std::string::npos) << quiet;
+  EXPECT_EQ(quiet.find("lumora: 30 frames"), std::string::npos) << quiet;
+  ProgramRun piped = test::runLumora("--frames 30 --png " + (dir / "png").string() + " " + movie, dir);
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(piped.err, "");
 }
 
 }  // namespace

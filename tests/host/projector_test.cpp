@@ -80,9 +80,14 @@ TEST(ProjectorTrailerTest, EncodesMarkerThenLength) {
   EXPECT_EQ(std::vector<uint8_t>(trailer, trailer + 8), std::vector<uint8_t>(expected, expected + 8));
 }
 
+// The projector carries the player without its debug information (as the
+// binutils' strip leaves it), then the movie, then the trailer.
 TEST_F(ProjectorTest, CompressedMovieIsAppendedUncompressedBeforeTheTrailer) {
   fs::path projector = makeProjector(fixture("projector.qmv"));
-  std::vector<uint8_t> player = bytesOf(lumoraPath());
+  const fs::path stripped = dir / "stripped";
+  ASSERT_EQ(std::system(("strip --strip-debug -o " + stripped.string() + " " + lumoraPath()).c_str()), 0);
+  std::vector<uint8_t> player = bytesOf(stripped);
+  EXPECT_LT(player.size(), bytesOf(lumoraPath()).size());
   std::vector<uint8_t> made = bytesOf(projector);
   std::vector<uint8_t> source = bytesOf(fixture("projector.qmv"));
   ASSERT_GT(made.size(), player.size() + 8 + 8);
@@ -95,7 +100,7 @@ TEST_F(ProjectorTest, CompressedMovieIsAppendedUncompressedBeforeTheTrailer) {
   EXPECT_EQ(trailer[3], 0xFA);
   EXPECT_EQ(le32(trailer + 4), uncompressed);
   EXPECT_EQ(made.size(), player.size() + uncompressed + 8);
-  // The executable is copied byte for byte, the movie follows as "QMU".
+  // The stripped executable comes first, the movie follows as "QMU".
   EXPECT_TRUE(std::equal(player.begin(), player.end(), made.begin()));
   const uint8_t* movie = &made[player.size()];
   EXPECT_EQ(std::string(movie, movie + 3), "QMU");
@@ -133,7 +138,9 @@ TEST_F(ProjectorTest, ProjectorOfAProjectorReplacesTheMovie) {
   fs::path second = dir / "second";
   ProgramRun made = runProgram(first, "--make-projector " + fixture("other.qmv") + " -o " + second.string());
   ASSERT_EQ(made.status, 0) << made.err;
-  EXPECT_EQ(fs::file_size(second), fs::file_size(lumoraPath()) + le32(&bytesOf(fixture("other.qmv"))[4]) + 8);
+  // The first one's player, without its movie, carries the new movie.
+  const uint64_t player = fs::file_size(first) - le32(&bytesOf(fixture("projector.qmv"))[4]) - 8;
+  EXPECT_EQ(fs::file_size(second), player + le32(&bytesOf(fixture("other.qmv"))[4]) + 8);
   ProgramRun r = runProgram(second, "--headless --trace");
   EXPECT_EQ(r.out, "other movie\n");
 }

@@ -1,6 +1,7 @@
 // Headless runs write what the null device consumed as a WAV file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +33,11 @@ std::vector<int16_t> wavSamples(const std::string& bytes) {
   return s;
 }
 
+// The file starts at time 0 of the run; the device gets its first buffer
+// at the first tick, a tenth of the frame delay (8 ms at 12 frames per
+// second) in.
+constexpr size_t kFirstTick = 8 * 44100 / 1000;
+
 TEST(SoundOutput, AnEventToneComesOutOnBothChannelsToTheSample) {
   fs::path dir = tempDir("plain");
   test::ProgramRun run = test::runLumora(
@@ -42,12 +48,13 @@ TEST(SoundOutput, AnEventToneComesOutOnBothChannelsToTheSample) {
   std::vector<int16_t> out = wavSamples(wav);
   std::vector<int16_t> tone =
       wavSamples(test::slurp(fs::path(LUMORA_SOURCE_DIR) / "tests/fixtures/sound/tone_44k_16bit_mono.wav"));
-  ASSERT_GT(out.size(), tone.size() * 2);
+  ASSERT_GT(out.size(), (kFirstTick + tone.size()) * 2);
+  for (size_t i = 0; i < kFirstTick * 2; ++i) ASSERT_EQ(out[i], 0) << "sample " << i;
   for (size_t i = 0; i < tone.size(); ++i) {
-    ASSERT_EQ(out[2 * i], tone[i]) << "frame " << i;
-    ASSERT_EQ(out[2 * i + 1], tone[i]) << "frame " << i;
+    ASSERT_EQ(out[2 * (kFirstTick + i)], tone[i]) << "frame " << i;
+    ASSERT_EQ(out[2 * (kFirstTick + i) + 1], tone[i]) << "frame " << i;
   }
-  for (size_t i = tone.size() * 2; i < out.size(); ++i) ASSERT_EQ(out[i], 0) << "sample " << i;
+  for (size_t i = (kFirstTick + tone.size()) * 2; i < out.size(); ++i) ASSERT_EQ(out[i], 0) << "sample " << i;
   fs::remove_all(dir);
 }
 
@@ -84,9 +91,11 @@ TEST(SoundOutput, EventAndStreamSoundsComeOutAsTheirSourcesDecode) {
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<int16_t> out = wavSamples(test::slurp(wav));
     fs::remove_all(dir);
-    ASSERT_GE(out.size(), row.to * 2);
+    ASSERT_GE(out.size(), (kFirstTick + row.to) * 2);
     ASSERT_GE(row.reference.size(), row.to * 2);
-    for (size_t i = row.from * 2; i < row.to * 2; ++i) ASSERT_EQ(out[i], row.reference[i]) << "sample " << i;
+    for (size_t i = row.from * 2; i < row.to * 2; ++i) {
+      ASSERT_EQ(out[kFirstTick * 2 + i], row.reference[i]) << "sample " << i;
+    }
   }
 }
 
@@ -120,14 +129,45 @@ TEST(SoundOutput, AButtonPressPlaysItsSound) {
   fs::remove_all(dir);
 }
 
-TEST(SoundOutput, WithoutSoundNothingIsWrittenButTheHeader) {
-  fs::path dir = tempDir("none");
-  std::string wavPath = (dir / "out.wav").string();
-  test::ProgramRun run = test::runLumora(
-      "--headless --frames 3 --audio-out " + wavPath + " " + (fs::path(LUMORA_BINARY_DIR) / "fixtures/shapes.qmv").string(), dir);
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(test::slurp(wavPath).size(), 44u);
-  fs::remove_all(dir);
+// The sound file lines up with the frames: it starts at time 0 of the
+// run, silence included, and runs to the end of the last frame shown. A
+// short run at 12 frames per second lasts frames times the frame delay
+// (83 ms); the frames come at the first tick past their time (frame 1 at
+// the first tick, 8 ms in, then every eleven ticks of 8 ms).
+TEST(SoundOutput, TheFileCoversEveryFrameShownFromTheStart) {
+  constexpr int64_t kDelayMs = 83;
+  const struct {
+    const char* name;
+    fs::path movie;
+    int frames;
+    const char* input;   // scripted input, "" for none
+    int64_t silentMs;    // at least this long silent from the start
+    bool heard;          // anything but silence after it
+  } cases[] = {
+      {"silent", fs::path(LUMORA_BINARY_DIR) / "fixtures/shapes.qmv", 3, "", 3 * kDelayMs, false},
+      {"tone", fixture("plain_tone.qmv"), 12, "", 8, true},
+      {"pressed", fixture("button_tone.qmv"), 12, "1 move 50 50\n4 down\n", 8 + 3 * 88, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path dir = tempDir(std::string("aligned_") + c.name);
+    std::string args = "--headless --frames " + std::to_string(c.frames) + " --audio-out " + (dir / "out.wav").string();
+    if (*c.input) {
+      std::ofstream(dir / "input.txt") << c.input;
+      args += " --input " + (dir / "input.txt").string();
+    }
+    test::ProgramRun run = test::runLumora(args + " " + c.movie.string(), dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string wav = test::slurp(dir / "out.wav");
+    fs::remove_all(dir);
+    const int64_t frames = c.frames * kDelayMs * 44100 / 1000;
+    ASSERT_EQ(int64_t(wav.size()), 44 + frames * 4);
+    const std::vector<int16_t> out = wavSamples(wav);
+    const size_t silent = size_t(c.silentMs * 44100 / 1000 * 2);
+    for (size_t i = 0; i < silent; ++i) ASSERT_EQ(out[i], 0) << "sample " << i;
+    const bool heard = std::any_of(out.begin() + std::ptrdiff_t(silent), out.end(), [](int16_t v) { return v != 0; });
+    EXPECT_EQ(heard, c.heard);
+  }
 }
 
 }  // namespace

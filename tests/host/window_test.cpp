@@ -14,12 +14,14 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/host/lumora_program.h"
+#include "tests/net/local_http_server.h"
 
 extern "C" char** environ;
 
@@ -210,6 +212,51 @@ class WindowTest : public ::testing::Test {
   }
 
   std::string traced() { return slurp(dir / "out.txt"); }
+  std::string errors() { return slurp(dir / "out.txt.err"); }
+
+  // The player's visible windows, one id a line.
+  std::string windows() { return x("xdotool search --onlyvisible --pid " + std::to_string(player.pid)); }
+  // A visible window of the player other than its main one (a dialog), or
+  // "" once `limit` has passed without one.
+  // With a `title`, only a window whose title holds it counts.
+  std::string waitForDialog(const std::string& title = "", std::chrono::milliseconds limit = 10000ms) {
+    std::string dialog;
+    waitFor([&] {
+      const std::string list = windows();
+      for (size_t at = 0; at < list.size();) {
+        size_t end = list.find('\n', at);
+        if (end == std::string::npos) end = list.size();
+        const std::string id = list.substr(at, end - at);
+        at = end + 1;
+        if (id.empty() || id == window) continue;
+        if (!title.empty() && x("xdotool getwindowname " + id).find(title) == std::string::npos) continue;
+        dialog = id;
+      }
+      return !dialog.empty();
+    }, limit);
+    return dialog;
+  }
+  // File > Open with a location typed into its field.
+  void openLocation(const std::string& location) {
+    key("ctrl+o");
+    const std::string dialog = waitForDialog("Open");
+    ASSERT_FALSE(dialog.empty()) << "no Open dialog";
+    x("xdotool windowfocus --sync " + dialog + " type --delay 5 '" + location + "'");
+    x("xdotool windowfocus --sync " + dialog + " key Return");
+  }
+  // The stage's middle pixel once the movie's own size is the client
+  // area's height (a narrow stage sits centred below a wider menu bar).
+  uint32_t stageMiddle(int stageHeight) {
+    Image shot;
+    if (!screenshot(shot)) return 0;
+    return shot.at(shot.width / 2, shot.height - stageHeight / 2) >> 8;
+  }
+  bool screenshotOf(const std::string& id, Image& image) {
+    fs::path shot = dir / "dialog.png";
+    fs::remove(shot);
+    x("import -window " + id + " png:" + shot.string());
+    return readPng(shot, image);
+  }
 
   fs::path audioFile() const { return dir / "audio.raw"; }
   // Whether the device has played anything but silence.
@@ -376,17 +423,9 @@ TEST_F(WindowTest, AllowScaleFalseKeepsPixelSizeAndShowMenuHidesTheBar) {
 TEST_F(WindowTest, SlowScriptAsksInADialog) {
   open({"--trace", "--script-timeout-ms", "300",
         std::string(LUMORA_BINARY_DIR) + "/fixtures/script/endless_loop.qmv"});
-  auto windows = [&] { return x("xdotool search --onlyvisible --pid " + std::to_string(player.pid)); };
   auto count = [](const std::string& list) { return std::count(list.begin(), list.end(), '\n'); };
-  std::string list;
-  ASSERT_TRUE(waitFor([&] { return count(list = windows()) >= 2; }, 10000ms)) << "no question appeared";
-  std::string dialog;
-  for (size_t at = 0; at < list.size();) {
-    size_t end = list.find('\n', at);
-    std::string id = list.substr(at, end - at);
-    if (id != window) dialog = id;
-    at = end + 1;
-  }
+  const std::string dialog = waitForDialog();
+  ASSERT_FALSE(dialog.empty()) << "no question appeared";
   EXPECT_NE(x("xdotool getwindowname " + dialog).find("Quorvane Lumora Player 7"), std::string::npos);
   // Yes (the default) stops the script; the player plays on.
   x("xdotool windowfocus --sync " + dialog + " key Return");
@@ -435,6 +474,145 @@ TEST_F(WindowTest, AppendedMovieAndDamagedTrailer) {
   EXPECT_TRUE(waitFor([&] {
     return screenshot(shot) && (shot.at(shot.width / 2, shot.height - 10) >> 8) == 0xFFFFFFu;
   }, 10000ms));
+}
+
+// The audio library must not take the stop signals for itself: once a
+// sound has played, each still ends the player as Quit does.
+TEST_F(WindowTest, StopSignalsEndThePlayerAfterASoundPlayed) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    open({fixture("window.qmv")});
+    int w = 0, h = 0;
+    ASSERT_TRUE(waitFor([&] { return geometry(w, h) && w == 320; }, 5000ms)) << w << "x" << h;
+    x("xdotool mousemove --window " + window + " 40 " + std::to_string(h - 200 + 40) + " click 1");
+    ASSERT_TRUE(waitFor([&] { return heardSound(); }, 5000ms)) << errors();
+    ::kill(player.pid, signal);
+    EXPECT_EQ(player.waitExit(5000ms), 0);
+    player.stop();
+  }
+}
+
+// A movie that cannot play: a message names it and says why, with the
+// words a headless run prints, and the movie playing stays.
+TEST_F(WindowTest, AMovieThatCannotPlayShowsWhyAndThePreviousOneStays) {
+  ASSERT_EQ(test::runLumora("--headless --png " + (dir / "png").string() + " " + fixture("window.qmv"), dir)
+                .status,
+            0);
+  Image frame;
+  ASSERT_TRUE(readPng(dir / "png" / "frame-00000.png", frame));
+  std::ofstream(dir / "empty.qmv").flush();
+  fs::create_directories(dir / "folder.qmv");
+  const struct {
+    std::string location;
+    const char* reason;
+  } cases[] = {
+      {(dir / "empty.qmv").string(), "movie ends before its header"},
+      {(dir / "folder.qmv").string(), "not a movie file"},
+      {(dir / "missing.qmv").string(), "movie not found"},
+  };
+  open({fixture("window.qmv")});
+  std::string why;
+  Image shot;
+  ASSERT_TRUE(waitFor([&] { return screenshot(shot) && stageMatches(shot, frame, why); }, 10000ms)) << why;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.location);
+    openLocation(c.location);
+    const std::string dialog = waitForDialog("Quorvane Lumora Player 7");
+    ASSERT_FALSE(dialog.empty()) << "no message; stderr: " << errors();
+    EXPECT_NE(errors().find(c.reason), std::string::npos) << errors();
+    Image message;
+    ASSERT_TRUE(screenshotOf(dialog, message));
+    EXPECT_GT(message.width, 100);
+    x("xdotool windowfocus --sync " + dialog + " key Return");
+    EXPECT_TRUE(waitFor([&] { return windows().find(dialog) == std::string::npos; }, 5000ms));
+    EXPECT_EQ(player.waitExit(300ms), -1) << "the player ended";
+    EXPECT_TRUE(waitFor([&] { return screenshot(shot) && stageMatches(shot, frame, why); }, 5000ms)) << why;
+    EXPECT_EQ(x("xdotool getwindowname " + window).find("window.qmv"), 0u);
+  }
+}
+
+// Named on the command line, the movie that cannot play ends the program
+// with the status a headless run gives, once its message is closed.
+TEST_F(WindowTest, ACommandLineMovieThatCannotPlayEndsWithStatusTwo) {
+  open({dir.string()});
+  const std::string dialog = waitForDialog("Quorvane Lumora Player 7");
+  ASSERT_FALSE(dialog.empty()) << errors();
+  x("xdotool windowfocus --sync " + dialog + " key Return");
+  EXPECT_EQ(player.waitExit(5000ms), 2);
+  EXPECT_NE(errors().find("not a movie file"), std::string::npos) << errors();
+  // Playing registers nothing with the desktop; --register does.
+  EXPECT_FALSE(fs::exists(dir / "data" / "applications" / "lumora.desktop"));
+}
+
+// The key file keeps the movies opened and the window's size, and the next
+// window starts at that size.
+TEST_F(WindowTest, TheWindowRemembersItsMoviesAndItsSize) {
+  open({fixture("window.qmv")});
+  int w = 0, h = 0;
+  ASSERT_TRUE(waitFor([&] { return geometry(w, h) && w == 320; }, 5000ms)) << w << "x" << h;
+  key("ctrl+q");
+  ASSERT_EQ(player.waitExit(5000ms), 0);
+  const std::string remembered = slurp(dir / "config" / "lumora" / "lumora.conf");
+  EXPECT_NE(remembered.find("recent=" + fixture("window.qmv") + ";"), std::string::npos) << remembered;
+  EXPECT_NE(remembered.find("width=320\n"), std::string::npos) << remembered;
+  open({});
+  int w2 = 0, h2 = 0;
+  EXPECT_TRUE(waitFor([&] { return geometry(w2, h2) && w2 == w && h2 == h; }, 5000ms))
+      << w2 << "x" << h2 << " instead of " << w << "x" << h;
+}
+
+TEST_F(WindowTest, MoviesOpenFromUrls) {
+  fs::create_directories(dir / "site");
+  for (const char* name : {"window.qmv", "rewind.qmv"}) fs::copy_file(fixture(name), dir / "site" / name);
+  test::LocalHttpServer server((dir / "site").string());
+  ASSERT_GT(server.port(), 0);
+  open({server.url("/window.qmv")});
+  EXPECT_TRUE(waitFor([&] { return x("xdotool getwindowname " + window).find("window.qmv") == 0; }, 10000ms))
+      << x("xdotool getwindowname " + window) << errors();
+  // Open Location takes a URL as well.
+  openLocation(server.url("/rewind.qmv"));
+  EXPECT_TRUE(waitFor([&] { return x("xdotool getwindowname " + window).find("rewind.qmv") == 0; }, 10000ms))
+      << x("xdotool getwindowname " + window) << errors();
+  EXPECT_TRUE(waitFor([&] { return stageMiddle(100) == 0x0000FFu; }, 10000ms));
+  // A missing one says so and keeps the movie.
+  openLocation(server.url("/none.qmv"));
+  const std::string dialog = waitForDialog("Quorvane Lumora Player 7");
+  ASSERT_FALSE(dialog.empty()) << errors();
+  EXPECT_NE(errors().find("movie not found: " + server.url("/none.qmv") + " (the server answered HTTP status 404)"),
+            std::string::npos)
+      << errors();
+  x("xdotool windowfocus --sync " + dialog + " key Return");
+  EXPECT_EQ(stageMiddle(100), 0x0000FFu);
+}
+
+// A stopped movie moved by the Control menu's keys shows the frame it
+// moved to at once.
+TEST_F(WindowTest, RewindForwardAndBackRedrawWhileStopped) {
+  open({fixture("rewind.qmv")});
+  ASSERT_TRUE(waitFor([&] { return stageMiddle(100) == 0x0000FFu; }, 10000ms)) << std::hex << stageMiddle(100);
+  const struct {
+    const char* keys;
+    uint32_t middle;
+  } steps[] = {{"ctrl+r", 0xFF0000u}, {"ctrl+Right", 0x0000FFu}, {"ctrl+Left", 0xFF0000u}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.keys);
+    key(step.keys);
+    EXPECT_TRUE(waitFor([&] { return stageMiddle(100) == step.middle; }, 5000ms)) << std::hex << stageMiddle(100);
+  }
+}
+
+// A script that never ends keeps the window closable: Ctrl+Q and a stop
+// signal stop the script and end the program.
+TEST_F(WindowTest, ARunawayScriptStillLetsThePlayerClose) {
+  const std::function<void()> closers[] = {[&] { key("ctrl+q"); }, [&] { ::kill(player.pid, SIGTERM); }};
+  for (const auto& close : closers) {
+    open({"--trace", "--script-timeout-ms", "600000",
+          std::string(LUMORA_BINARY_DIR) + "/fixtures/script/endless_loop.qmv"});
+    ASSERT_TRUE(traceShows("before the loop\n")) << traced();
+    close();
+    EXPECT_EQ(player.waitExit(5000ms), 0);
+    player.stop();
+  }
 }
 
 }  // namespace
