@@ -244,12 +244,13 @@ class WindowTest : public ::testing::Test {
     x("xdotool windowfocus --sync " + dialog + " type --delay 5 '" + location + "'");
     x("xdotool windowfocus --sync " + dialog + " key Return");
   }
-  // The stage's middle pixel once the movie's own size is the client
-  // area's height (a narrow stage sits centred below a wider menu bar).
-  uint32_t stageMiddle(int stageHeight) {
+  // A pixel of a 100 x 100 stage's middle row, `fromMiddle` pixels right
+  // of its middle: the stage is the client area's height and sits centred
+  // below a wider menu bar.
+  uint32_t stagePixel(int fromMiddle) {
     Image shot;
     if (!screenshot(shot)) return 0;
-    return shot.at(shot.width / 2, shot.height - stageHeight / 2) >> 8;
+    return shot.at(shot.width / 2 + fromMiddle, shot.height - 50) >> 8;
   }
   bool screenshotOf(const std::string& id, Image& image) {
     fs::path shot = dir / "dialog.png";
@@ -573,7 +574,7 @@ TEST_F(WindowTest, MoviesOpenFromUrls) {
   openLocation(server.url("/rewind.qmv"));
   EXPECT_TRUE(waitFor([&] { return x("xdotool getwindowname " + window).find("rewind.qmv") == 0; }, 10000ms))
       << x("xdotool getwindowname " + window) << errors();
-  EXPECT_TRUE(waitFor([&] { return stageMiddle(100) == 0x0000FFu; }, 10000ms));
+  EXPECT_TRUE(waitFor([&] { return stagePixel(25) == 0x0000FFu; }, 10000ms));
   // A missing one says so and keeps the movie.
   openLocation(server.url("/none.qmv"));
   const std::string dialog = waitForDialog("Quorvane Lumora Player 7");
@@ -582,22 +583,29 @@ TEST_F(WindowTest, MoviesOpenFromUrls) {
             std::string::npos)
       << errors();
   x("xdotool windowfocus --sync " + dialog + " key Return");
-  EXPECT_EQ(stageMiddle(100), 0x0000FFu);
+  EXPECT_EQ(stagePixel(25), 0x0000FFu);
 }
 
 // A stopped movie moved by the Control menu's keys shows the frame it
-// moved to at once.
+// moved to at once, without what the other frame showed (the movie has no
+// background tag).
 TEST_F(WindowTest, RewindForwardAndBackRedrawWhileStopped) {
   open({fixture("rewind.qmv")});
-  ASSERT_TRUE(waitFor([&] { return stageMiddle(100) == 0x0000FFu; }, 10000ms)) << std::hex << stageMiddle(100);
+  auto squares = [&] {
+    char text[32];
+    std::snprintf(text, sizeof text, "%06X %06X", stagePixel(-25), stagePixel(25));
+    return std::string(text);
+  };
+  const std::string frame0 = "FF0000 FFFFFF", frame1 = "FFFFFF 0000FF";
+  ASSERT_TRUE(waitFor([&] { return squares() == frame1; }, 10000ms)) << squares();
   const struct {
     const char* keys;
-    uint32_t middle;
-  } steps[] = {{"ctrl+r", 0xFF0000u}, {"ctrl+Right", 0x0000FFu}, {"ctrl+Left", 0xFF0000u}};
+    const std::string& shows;
+  } steps[] = {{"ctrl+r", frame0}, {"ctrl+Right", frame1}, {"ctrl+Left", frame0}};
   for (const auto& step : steps) {
     SCOPED_TRACE(step.keys);
     key(step.keys);
-    EXPECT_TRUE(waitFor([&] { return stageMiddle(100) == step.middle; }, 5000ms)) << std::hex << stageMiddle(100);
+    EXPECT_TRUE(waitFor([&] { return squares() == step.shows; }, 5000ms)) << squares();
   }
 }
 
