@@ -115,7 +115,7 @@ bool StreamSounds::readAhead(Stream& s, SoundChannel& ch) {
   if (s.waitingForData) {
     const int32_t interval = player_.frameDelay() > 0 ? player_.frameDelay() : 100;
     const int32_t needed = bufferSeconds_ * 1000 / interval;
-    const int32_t loaded = movie->allBytesPresent() ? Movie::kAllFramesLoaded : movie->framesLoaded;
+    const int32_t loaded = movie->dataEnded() ? Movie::kAllFramesLoaded : movie->framesLoaded;
     if (loaded < s.frameCounter + needed) return false;
     s.waitingForData = false;
   }
@@ -123,11 +123,20 @@ bool StreamSounds::readAhead(Stream& s, SoundChannel& ch) {
   c.position = s.readAheadPosition;
   c.bitCount = 0;
   for (;;) {
+    // The end of what arrived from a source that ended is the end of the list.
+    if (&t == movie && movie->listEndsAt(c.position)) {
+      s.ended = true;
+      return true;
+    }
     TagHeaderInfo info;
     const int code = readTagHeader(c, movie->bytesPresent, &info);
     if (code == kTagIncomplete) {
+      if (movie->dataEnded()) {
+        s.ended = true;
+        return true;
+      }
       s.waitingForData = true;
-      return movie->allBytesPresent();
+      return false;
     }
     if (code == kTagCorrupt) {
       movie->requestQuit(info.start, "stream read-ahead: " + describeTagHeaderFault(info));

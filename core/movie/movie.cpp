@@ -55,6 +55,8 @@ void Movie::reset() {
   headerRead = false;
   framesLoaded = -1;
   scanPosition = 0;
+  framesEnd = 0;
+  sourceEnded = false;
   status = kStatusOk;
   surplusBytes = 0;
   loadEventFired = false;
@@ -233,6 +235,7 @@ bool Movie::readMovieHeader() {
   startPosition = c.position;
   listLength = fileLength - c.position;
   scanPosition = c.position;
+  framesEnd = c.position;
   cursor.position = c.position;
   cursor.align();
   currentFrame = -1;
@@ -268,9 +271,22 @@ void Movie::scanFrames() {
     scanPosition = c.tagEnd;
     if (code == T_SHOW_FRAME) {
       ++framesLoaded;
+      framesEnd = c.tagEnd;
       host->fireClipEvent(*this, kClipEventData);
     }
   }
+}
+
+// Encoders that cannot seek back write a placeholder length and frame count;
+// a transfer may break off. Either way the frames that arrived are the whole
+// movie: its frame count shrinks to them and every wait for more data ends.
+void Movie::endSource() {
+  if (status != kStatusOk || isDataTarget || !buffer || sourceEnded) return;
+  sourceEnded = true;
+  if (!headerRead || allBytesPresent()) return;
+  const int32_t arrived = framesLoaded + 1;
+  if (frameCount > arrived) frameCount = arrived;
+  framesLoaded = kAllFramesLoaded;
 }
 
 void Movie::checkStart() {

@@ -70,6 +70,9 @@ class Movie : public Timeline {
   // After each pushData and once when the source ends: starts the player
   // for level 0, fires the load event once for other movies.
   void checkStart();
+  // The file or transfer ended: no more bytes will come. A movie whose
+  // header promised more is complete with the frames that arrived.
+  void endSource();
   // Back to the empty state, ready for a new load.
   void reset();
 
@@ -77,6 +80,13 @@ class Movie : public Timeline {
   void requestQuit(int32_t offset, std::string reason);
 
   bool allBytesPresent() const { return fileLength >= 0 && bytesPresent >= fileLength; }
+  // Nothing more will arrive, so nothing may wait for it.
+  bool dataEnded() const { return allBytesPresent() || sourceEnded; }
+  // The main tag list of a movie that ended short stops after its last
+  // complete frame: the tags of a frame that did not fully arrive are not run.
+  bool listEndsAt(int32_t position) const {
+    return sourceEnded && !allBytesPresent() && position >= framesEnd;
+  }
   // No more bytes can arrive through the inflater (stream end or error).
   bool inflaterDone() const { return compressed && inflaterFinished; }
   int32_t frameWidthPixels() const { return (frameRect.xmax - frameRect.xmin) / 20; }
@@ -103,6 +113,8 @@ class Movie : public Timeline {
   int32_t status = kStatusOk;
   int64_t surplusBytes = 0;  // bytes pushed past the declared length, dropped
   bool loadEventFired = false;
+  int32_t framesEnd = 0;  // offset after the last complete T_SHOW_FRAME
+  bool sourceEnded = false;
   bool isDataTarget = false;  // a network-stream load: bytes are not parsed
   MovieFault fault;
   bool quitRequested = false;

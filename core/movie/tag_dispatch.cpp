@@ -47,9 +47,18 @@ int doTag(Timeline& t) {
   if (t.listLength <= 0) return kDoTagEnded;
 
   StreamCursor& c = t.cursor;
+  // Once the source has ended, the end of what arrived is the end of the list.
+  if (&t == m && m->listEndsAt(c.position)) {
+    t.ended = true;
+    return kDoTagEnded;
+  }
   TagHeaderInfo info;
   const int code = readTagHeader(c, m->bytesPresent, &info);
-  if (code == kTagIncomplete) return kDoTagWaiting;
+  if (code == kTagIncomplete) {
+    if (!m->dataEnded()) return kDoTagWaiting;
+    t.ended = true;
+    return kDoTagEnded;
+  }
   if (code == kTagCorrupt) {
     m->requestQuit(info.start, describeTagHeaderFault(info));
     return kDoTagCorrupt;

@@ -130,7 +130,10 @@ void Player::pushData(Movie& movie, const uint8_t* bytes, size_t count) {
   movie.checkStart();
 }
 
-void Player::endOfData(Movie& movie) { movie.checkStart(); }
+void Player::endOfData(Movie& movie) {
+  movie.endSource();
+  movie.checkStart();
+}
 
 int32_t Player::clock() { return maskClock(uint32_t(host_->clock())); }
 
@@ -198,7 +201,7 @@ void Player::startPlayer(Movie& movie) {
   drawingFirstFrame_ = true;
   int result = drawFrame(movie, 0, true);
   drawingFirstFrame_ = false;
-  bool bytesMissing = !movie.allBytesPresent() && !movie.inflaterDone();
+  bool bytesMissing = !movie.dataEnded() && !movie.inflaterDone();
   if (movie.compressed) bytesMissing = bytesMissing && movie.framesLoaded < 0;
   if (result == kDrawWaiting && bytesMissing) {
     updateScreen();

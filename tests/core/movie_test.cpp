@@ -168,6 +168,33 @@ TEST(MovieTest, CompressedStreamThatEndsEarlyNeverCompletes) {
   EXPECT_GE(m.framesLoaded, 1);
 }
 
+// Once the file or transfer has ended, a movie cut short is complete with
+// the frames that arrived: nothing waits for more, its list ends after its
+// last complete frame (the frame cut off runs none of its tags), and its
+// frame count is those frames.
+TEST(MovieTest, ASourceThatEndsShortCompletesWithTheFramesThatArrived) {
+  for (const bool compressed : {false, true}) {
+    SCOPED_TRACE(compressed ? "compressed" : "uncompressed");
+    Bytes file = sampleMovie(compressed);
+    file.resize(file.size() - 12);
+    Movie m;
+    m.pushData(file.data(), file.size());
+    const int32_t arrived = m.framesLoaded + 1;
+    ASSERT_GE(arrived, 1);
+    ASSERT_LT(arrived, 3);
+    m.endSource();
+    EXPECT_EQ(m.status, 0);
+    EXPECT_EQ(m.framesLoaded, Movie::kAllFramesLoaded);
+    EXPECT_EQ(m.frameCount, arrived);
+    int result;
+    while ((result = doTag(m)) == kDoTagDone) {
+    }
+    EXPECT_EQ(result, kDoTagEnded);
+    EXPECT_EQ(m.currentFrame, arrived - 1);
+    EXPECT_EQ(m.dictionary.findOwn(4), nullptr);
+  }
+}
+
 TEST(MovieTest, BytesAfterTheDeclaredLengthAreDropped) {
   Bytes file = sampleMovie(false);
   const Bytes exact = file;

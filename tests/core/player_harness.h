@@ -63,10 +63,11 @@ struct PlayerRig {
   RecordingScripts scripts;
   Player player{&host};
 
-  explicit PlayerRig(const testbytes::Bytes& movie) {
+  // `sourceEnded` false: the rest of the movie may still arrive.
+  explicit PlayerRig(const testbytes::Bytes& movie, bool sourceEnded = true) {
     player.setScriptBinding(&scripts);
     player.pushData(player.level0(), movie.data(), movie.size());
-    player.endOfData(player.level0());
+    if (sourceEnded) player.endOfData(player.level0());
   }
   // Ticks until a frame advances (at most `limit` ticks of the timer).
   void nextFrame(int limit = 1000) {

@@ -81,7 +81,7 @@ TEST(PlayerTest, ClockComparisonsSurviveTheWrap) {
 TEST(PlayerTest, NothingHappensBeforeTheStart) {
   MovieLayout layout;
   Bytes bytes = movie(layout, cat(shapeTag(1), showFrame(), endTag()));
-  PlayerRig rig(Bytes(bytes.begin(), bytes.begin() + 25));  // header, no frame yet
+  PlayerRig rig(Bytes(bytes.begin(), bytes.begin() + 25), false);  // header, no frame yet
   EXPECT_FALSE(rig.player.started());
   rig.player.tick(true);
   EXPECT_EQ(rig.movie().currentFrame, -1);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "tests/host/lumora_program.h"
 #include "tests/sound/mp3_reference.h"
 
@@ -168,6 +170,54 @@ TEST(SoundOutput, TheFileCoversEveryFrameShownFromTheStart) {
     const bool heard = std::any_of(out.begin() + std::ptrdiff_t(silent), out.end(), [](int16_t v) { return v != 0; });
     EXPECT_EQ(heard, c.heard);
   }
+}
+
+// The "QMZ" form of an uncompressed movie, its zlib stream cut `cut` bytes
+// short, as a transfer that breaks off leaves it.
+std::string compressedCutShort(const std::string& movie, size_t cut) {
+  const std::string body = movie.substr(8);
+  uLongf size = compressBound(uLong(body.size()));
+  std::string packed(size, '\0');
+  compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(body.data()),
+           uLong(body.size()));
+  packed.resize(size > cut ? size - cut : 0);
+  return "QMZ" + movie.substr(3, 5) + packed;
+}
+
+// A header that promises 6000 frames and 100 MB over a file of eleven
+// frames of streaming sound: once the file has ended the frames that
+// arrived play with their sound, the movie counts them as its frames and
+// loops like a complete one; the tags of the frame cut off never run.
+TEST(SoundOutput, AMovieThatEndsBeforeItsDeclaredLengthPlaysWhatArrived) {
+  fs::path dir = tempDir("cut_short");
+  const std::string plain = test::slurp(fixture("stream_cut_short.qmv"));
+  ASSERT_GT(plain.size(), 8u);
+  std::ofstream(dir / "compressed.qmv", std::ios::binary) << compressedCutShort(plain, 6);
+  const std::string movies[] = {fixture("stream_cut_short.qmv").string(), (dir / "compressed.qmv").string()};
+  for (const std::string& movie : movies) {
+    SCOPED_TRACE(movie);
+    const std::string wav = (dir / "out.wav").string();
+    test::ProgramRun run = test::runLumora("--headless --trace --frames 30 --audio-out " + wav + " " + movie, dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.find("did not arrive"), std::string::npos) << run.out;
+    // "frame I of N" for I = 0 .. N - 1, then again from 0. Frame 0 runs
+    // while the file is still arriving and sees the declared count.
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = run.out.find('\n', at)) != std::string::npos; at = end + 1)
+      lines.push_back(run.out.substr(at, end - at));
+    ASSERT_GE(lines.size(), 13u) << run.out;
+    EXPECT_EQ(lines[0], "frame 0 of 6000");
+    const std::string total = lines[1].substr(lines[1].rfind(' ') + 1);
+    const int frames = std::atoi(total.c_str());
+    EXPECT_GE(frames, 10) << run.out;
+    EXPECT_LE(frames, 11) << run.out;
+    for (size_t i = 1; i < lines.size(); ++i)
+      EXPECT_EQ(lines[i], "frame " + std::to_string(int(i) % frames) + " of " + total) << run.out;
+    int loud = 0;
+    for (int16_t sample : wavSamples(test::slurp(wav))) loud += sample > 4000 || sample < -4000;
+    EXPECT_GT(loud, 10000);
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace
