@@ -68,8 +68,9 @@ int doTag(Timeline& t) {
   if (isDefinitionTag(code)) {
     result = doDefinitionTag(t, code);
   } else {
-    // An import source only defines characters, unless it was loaded as data.
-    const bool controlsRun = !m->isImportSource || m->loadedAsRawData;
+    // An import source's own timeline only defines characters, unless it
+    // was loaded as data; its sprites play like any other once placed.
+    const bool controlsRun = &t != m || !m->isImportSource || m->loadedAsRawData;
     result = controlsRun ? doControlTag(t, code) : 0;
   }
   c.position = c.tagEnd;

@@ -65,6 +65,16 @@ TEST_F(LoadingTest, LoadsIntoALevelAndAClipAndImportsCharacters) {
   EXPECT_EQ(r.out.find("level 2"), std::string::npos);
 }
 
+// A sprite attached from the library of another movie plays its own
+// timeline, frame 0's actions first, as a sprite the movie exports does.
+TEST_F(LoadingTest, AttachedSpritesRunTheirFramesWhetherExportedOrImported) {
+  ProgramRun r = test::runLumora("--headless --trace --frames 3 " + (loadingFixtures() / "attach_import.qmv").string(),
+                                 dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "own sprite frame 0\nlibrary sprite frame 0\nlibrary sprite frame 1\nown sprite frame 1\n");
+}
+
 TEST_F(LoadingTest, TruncatedAndMissingMoviesEndWithWhatArrived) {
   fs::copy_file(loadingFixtures() / "host.qmv", dir / "host.qmv");
   // Level 1's movie cut inside its first tag; no library and no clip movie.
