@@ -10,6 +10,7 @@
 #include "script/lib/external_text.h"
 #include "script/vm/function_object.h"
 #include "script/vm/native_arguments.h"
+#include "script/vm/script_host.h"
 #include "script/vm/script_runtime.h"
 
 namespace lumora {
@@ -162,7 +163,9 @@ void globalFunctions(NativeCallRecord& call) {
       return;
     }
     case 3: call.result = ScriptValue::number(parseFloatText(text)); return;
-    default: return;  // 4: trace, and numbers this class does not have
+    // The same line as the trace opcode gives, wherever trace output goes.
+    case 4: rt.host().trace(text); return;
+    default: return;  // numbers this class does not have
   }
 }
 

@@ -45,6 +45,7 @@ TEST_P(ScriptTrace, PrintsWhatTheScriptsTrace) {
 const TraceCase kCases[] = {
     {"frames", "trace_frames", "--trace --frames 5",
      "frame 1\nhello world\ncaught thrown\nfinally\nframe 2\nframe 3\n", ""},
+    {"trace_opcode_function_and_native_alike", "trace_forms", "--trace --frames 1", "1.5\n1.5\n1.5\n", ""},
     {"without_trace_nothing_is_printed", "trace_frames", "--frames 5", "", ""},
     {"time_out_stops_all_scripts", "endless_loop", "--trace --frames 3 --script-timeout-ms 100",
      "before the loop\n", "time limit"},

@@ -100,7 +100,7 @@ const CallCase kGlobalFunctions[] = {
     {"unescape_to_utf8_v6", 6, "unescape", "\"caf%C3%A9\"", "caf\xC3\xA9"},
     {"unescape_code_page_v5", 5, "unescape", "\"caf%E9\"", "caf\xE9"},
     {"unescape_stops_at_zero_byte", 7, "unescape", "\"ab%00cd\"", "ab"},
-    {"trace_function_prints_nothing", 7, "trace", "\"x\"", "undefined"},
+    {"trace_function_prints_like_the_opcode", 7, "trace", "\"x\"", "x\nundefined"},
     {"isNaN", 7, "isNaN", "\"abc\"", "true"},
     {"isNaN_without_argument", 7, "isNaN", "", "true"},
     {"isFinite_string", 7, "isFinite", "\"12\"", "true"},
