@@ -295,6 +295,10 @@ bool PlayerScripts::mayReachMovie(const Environment& accessor, const Movie& targ
   return true;
 }
 
+void PlayerScripts::movieReleased(Movie& movie) {
+  std::erase_if(reachable_, [&](const Reachable& r) { return r.movie == &movie; });
+}
+
 bool PlayerScripts::mayReach(MovieClip* clip) {
   auto* instanceClip = InstanceClip::of(clip);
   if (!sandbox_ || !instanceClip) return true;

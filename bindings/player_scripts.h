@@ -129,6 +129,9 @@ class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRo
   // VariablesConsumer: loaded URL-encoded pairs become the clip's variables.
   void variablesLoaded(Instance& target, const std::vector<uint8_t>& text, int version) override;
 
+  // LoadingPort: a released movie is no longer reachable.
+  void movieReleased(Movie& movie) override;
+
   // GcRoots: the objects of every clip on the display list.
   void markRoots(GcMarker& marker) override;
 

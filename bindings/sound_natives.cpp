@@ -37,6 +37,7 @@ class SoundRecord final : public NativeData {
   std::optional<std::string> target;
   int32_t attachedId = -1;  // kLoadedSoundId for a loaded sound
   Movie* attachedMovie = nullptr;  // whose dictionary holds it (getters run without a clip)
+  uint64_t attachedSerial = 0;     // ... while the player still has that movie
   std::shared_ptr<SoundObjectState> state;
   bool loadClip = false;   // loadSound was called: the attached sound is what it brings
   bool streaming = false;  // ... and it plays as a stream
@@ -131,9 +132,12 @@ Instance* targetInstance(NativeCallRecord& call, const SoundRecord& r, bool& nam
   return clip ? &clip->instance() : nullptr;
 }
 
+// Handlers the player calls (onLoad, onSoundComplete) run without a clip:
+// the player is then the one whose scripts run.
 Player* playerOf(NativeCallRecord& call) {
-  InstanceClip* from = InstanceClip::of(call.target);
-  return from ? &from->player() : nullptr;
+  if (InstanceClip* from = InstanceClip::of(call.target)) return &from->player();
+  PlayerScripts* scripts = embedderOf(call.rt).scripts();
+  return scripts ? &scripts->player() : nullptr;
 }
 
 // The transform methods 0-5 read and write; null does nothing.
@@ -201,7 +205,9 @@ const Character* attachedSound(NativeCallRecord& call, const SoundRecord& r, Ins
   if (r.attachedId < 0 || r.loadClip) return nullptr;
   Player* player = playerOf(call);
   Movie* movie = target && target->timeline ? target->timeline->movie : (player ? &player->level0() : nullptr);
-  if (!movie) movie = r.attachedMovie;
+  // A movie released since the sound was attached has nothing to give.
+  if (!movie && player && player->loader().knows(r.attachedMovie) && r.attachedMovie->serial == r.attachedSerial)
+    movie = r.attachedMovie;
   const Character* c = movie ? movie->dictionary.find(uint16_t(r.attachedId)) : nullptr;
   return c && c->kind == CharacterKind::Sound ? c : nullptr;
 }
@@ -223,6 +229,7 @@ void attachSound(NativeCallRecord& call, ScriptObject* self, SoundRecord& r) {
   if (!c) return;
   r.attachedId = c->id;
   r.attachedMovie = c->movie;
+  r.attachedSerial = c->movie ? c->movie->serial : 0;
   r.loadClip = r.streaming = false;
   r.loaded = nullptr;
   defineAccessors(call, self);

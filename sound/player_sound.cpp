@@ -177,6 +177,12 @@ void PlayerSound::instanceRemoved(Instance& instance) {
   mixer_.instanceRemoved(instance, levelZeroRoot == &instance ? nullptr : levelZeroRoot);
 }
 
+// The movie's buffer goes with it: nothing may read its sounds any more.
+void PlayerSound::movieReleased(Movie& movie) {
+  streams_.forget(movie);
+  mixer_.movieReleased(movie);
+}
+
 void PlayerSound::stopAll() {
   streams_.stopAll();
   mixer_.stopAll();

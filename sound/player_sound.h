@@ -51,6 +51,7 @@ class PlayerSound final : public SoundPort, public SoundService {
   bool waitsForItsSound(const Timeline& timeline) override { return streams_.waitsForItsSound(timeline); }
   void dispatchSoundCompletions() override;
   void instanceRemoved(Instance& instance) override;
+  void movieReleased(Movie& movie) override;
   void stopSounds() override { stopAll(); }
   void stopAll() override;
 

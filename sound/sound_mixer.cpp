@@ -6,6 +6,7 @@
 
 #include "base/ascii_text.h"
 #include "core/movie/character.h"
+#include "core/movie/movie.h"
 #include "core/stage/instance.h"
 #include "core/stage/instance_paths.h"
 #include "sound/sound_object_state.h"
@@ -137,6 +138,15 @@ void SoundMixer::stopObject(const SoundObjectState* state) {
   std::lock_guard guard(lock_);
   for (auto& c : channels_)
     if (c->soundObject.get() == state) c->done = true;
+  removeDoneChannels();
+}
+
+void SoundMixer::movieReleased(const Movie& movie) {
+  std::lock_guard guard(lock_);
+  for (auto& c : channels_) {
+    if (c->soundCharacter && c->soundCharacter->movie == &movie) c->done = true;
+    if (c->owner == &movie) c->owner = nullptr;
+  }
   removeDoneChannels();
 }
 

@@ -25,6 +25,8 @@
 
 namespace lumora {
 
+class Movie;
+
 struct SoundMixerSettings {
   int32_t bufferBytes = 8192;     // proposed per output buffer at 16-bit stereo
   int initialBuffers = 4;
@@ -52,6 +54,9 @@ class SoundMixer final : public AudioOutputClient {
   void stopDefinition(const SoundDefinition* definition);
   // Channels that report to a script object's state.
   void stopObject(const SoundObjectState* state);
+  // The movie leaves memory: its sounds stop; sounds its timeline started
+  // from other movies play on without an owner.
+  void movieReleased(const Movie& movie);
   bool isPlaying(const SoundDefinition* definition);
   // A removed instance no longer gives transforms: its channels take the
   // replacement (the level root), or none when the root itself goes.

@@ -101,6 +101,9 @@ struct Character {
   uint8_t videoCodec = 0;
 
   CharacterAttachment attachment;
+  // Instances on a display list that show it; records made for one place
+  // (placeholders, loaded movies) go when it drops to 0.
+  int32_t instanceCount = 0;
 };
 
 }  // namespace lumora

@@ -96,6 +96,9 @@ class Movie : public Timeline {
   MovieHost* host;
   ControlTagHandler* controlHandler;
   int32_t level = 0;  // -1 for movies that are not levels
+  // Given by the player when the movie joins it, never reused: tells a
+  // movie apart from a released one that had the same address.
+  uint64_t serial = 0;
   std::string url;    // where the movie came from, absolute; "" when unknown
 
   // Loading state.
@@ -110,11 +113,11 @@ class Movie : public Timeline {
   bool headerRead = false;
   int32_t framesLoaded = -1;
   int32_t scanPosition = 0;
+  int32_t framesEnd = 0;  // offset after the last complete T_SHOW_FRAME
+  bool sourceEnded = false;
   int32_t status = kStatusOk;
   int64_t surplusBytes = 0;  // bytes pushed past the declared length, dropped
   bool loadEventFired = false;
-  int32_t framesEnd = 0;  // offset after the last complete T_SHOW_FRAME
-  bool sourceEnded = false;
   bool isDataTarget = false;  // a network-stream load: bytes are not parsed
   MovieFault fault;
   bool quitRequested = false;

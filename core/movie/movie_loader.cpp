@@ -459,7 +459,11 @@ Instance* MovieLoader::unloadClip(Instance& target) {
   if (!live || !live->parent || !live->character) return nullptr;
   Instance& clip = *live;
   auto character = std::make_unique<Character>();
-  character->movie = clip.character->movie;
+  // The placeholder belongs to the movie whose timeline holds the clip: a
+  // movie loaded into the clip goes once the placeholder replaces it.
+  const Instance& parent = *clip.parent;
+  Movie* home = parent.timeline && parent.timeline->movie ? parent.timeline->movie : nullptr;
+  character->movie = home ? home : clip.character->movie;
   character->id = kPlaceholderSpriteId;
   character->kind = CharacterKind::Sprite;
   character->bounds = clip.character->bounds;
@@ -564,6 +568,54 @@ bool MovieLoader::knows(const Movie* movie) const {
     if (m.get() == movie) return true;
   }
   return false;
+}
+
+int64_t MovieLoader::heldMovieBytes() const {
+  int64_t bytes = 0;
+  for (const auto& m : movies_)
+    if (m->buffer) bytes += int64_t(m->fileLength) + 1;
+  return bytes;
+}
+
+// Supplying characters now, or about to once an import is answered.
+bool MovieLoader::importedFrom(const Movie& source) const {
+  auto from = [&](const auto& link) { return link.source == &source; };
+  return std::any_of(suppliers_.begin(), suppliers_.end(), from) ||
+         std::any_of(imports_.begin(), imports_.end(), from) ||
+         std::any_of(importChecks_.begin(), importChecks_.end(), from);
+}
+
+void MovieLoader::releaseUnused() {
+  if (player_.scriptRunning || fetching_) return;
+  for (size_t i = 0; i < movies_.size();) {
+    Movie& m = *movies_[i];
+    const bool shown = m.root || m.level >= 0 || m.isImportSource;
+    if (shown || importedFrom(m)) {
+      ++i;
+      continue;
+    }
+    release(m);
+    // Its importers' links went with it: movies it imported from may be
+    // free now, wherever they stand in the list, so look again from the top.
+    movies_.erase(movies_.begin() + std::ptrdiff_t(i));
+    i = 0;
+  }
+  std::erase_if(characters_, [](const std::unique_ptr<Character>& c) { return c->instanceCount == 0; });
+}
+
+// Everything that still names the movie lets go of it before it goes.
+void MovieLoader::release(Movie& movie) {
+  failLoadsInto(&movie);
+  for (auto& load : loads_)
+    if (load->movie == &movie) load->movie = nullptr;
+  for (LoadRequest& request : queue_)
+    if (request.from == &movie) request.from = nullptr;
+  std::erase_if(imports_, [&](const PendingImport& p) { return p.importer == &movie; });
+  std::erase_if(importChecks_, [&](const ImportCheck& c) { return c.importer == &movie || c.source == &movie; });
+  std::erase_if(suppliers_, [&](const PendingImport& link) { return link.importer == &movie; });
+  player_.displayList().queues().cancelAll(&movie);
+  player_.displayList().unregisterTimeline(movie);
+  player_.movieReleased(movie);
 }
 
 Movie* MovieLoader::findByUrl(const std::string& url) const {
@@ -678,7 +730,12 @@ void MovieLoader::resolveImport(Movie& importer, Movie& source) {
     proxy->importTarget = exported;
     supplied = true;
   }
-  if (supplied && importer.version >= 6) queueInitActions(importer, source);
+  if (!supplied) return;
+  const bool known = std::any_of(suppliers_.begin(), suppliers_.end(), [&](const PendingImport& link) {
+    return link.importer == &importer && link.source == &source;
+  });
+  if (!known) suppliers_.push_back({&importer, &source});
+  if (importer.version >= 6) queueInitActions(importer, source);
 }
 
 // The first time a movie supplies characters to a version-6 importer, every
@@ -706,6 +763,7 @@ void MovieLoader::queueInitActions(Movie& importer, Movie& source) {
 void MovieLoader::clear() {
   queue_.clear();
   imports_.clear();
+  suppliers_.clear();
   importChecks_.clear();
   // A transfer still on the stack keeps its sink; it is told to stop.
   for (auto& load : loads_) load->cancelled = true;

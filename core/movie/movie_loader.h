@@ -13,6 +13,12 @@
 // unloaded lives on, hidden, until the player closes, because import
 // proxies of other movies may point into it.
 //
+// A movie loaded into a clip is let go once no instance shows it: the
+// clip was unloaded, replaced or removed. That happens at the end of a
+// tick, when no script runs and no queued action points into the movie
+// any more; a movie that other movies import characters from stays as long
+// as one of them does.
+//
 // A movie load into a clip first puts an empty placeholder sprite in the
 // clip's place (its name, depth, matrix and clip actions); the placeholder
 // gives way to the loaded movie once the first bytes show a movie or an
@@ -117,6 +123,14 @@ class MovieLoader {
 
   // Whether `movie` is one of the player's movies (a level or owned here).
   bool knows(const Movie* movie) const;
+  // At the end of a tick, with no script running: clip movies that no
+  // instance shows any more, and placeholder and loaded-movie records no
+  // instance uses, are released.
+  void releaseUnused();
+  // What this loader holds: its movies and the bytes of their buffers.
+  size_t heldMovies() const { return movies_.size(); }
+  int64_t heldMovieBytes() const;
+  size_t heldRecords() const { return characters_.size(); }
   size_t activeLoads() const { return loads_.size(); }
   // Back to an empty loader (player close).
   void clear();
@@ -146,6 +160,8 @@ class MovieLoader {
   void resolveImport(Movie& importer, Movie& source);
   void queueInitActions(Movie& importer, Movie& source);
   void variablesArrived(Load& load);
+  bool importedFrom(const Movie& source) const;
+  void release(Movie& movie);
 
   Player& player_;
   UrlFetcher* fetcher_;
@@ -159,6 +175,9 @@ class MovieLoader {
   std::vector<std::unique_ptr<Movie>> movies_;        // clip movies and import sources
   std::vector<std::unique_ptr<Character>> characters_;  // loaded-movie and placeholder records
   std::vector<PendingImport> imports_;
+  // Importers and the movies that supplied them characters: a supplier
+  // stays while its importer lives.
+  std::vector<PendingImport> suppliers_;
   // Imports whose source has arrived, waiting for the sandbox's answer.
   struct ImportCheck {
     uint32_t id;

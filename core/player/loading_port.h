@@ -8,6 +8,8 @@
 
 namespace lumora {
 
+class Movie;
+
 class LoadingPort {
  public:
   virtual ~LoadingPort() = default;
@@ -21,6 +23,9 @@ class LoadingPort {
   virtual void startPolicyLoads() {}
   virtual void collectGarbageIfDue(int32_t now) {}
   virtual void runDeferredCallbacks() {}
+
+  // A movie leaves memory: whatever the scripts remember of it goes.
+  virtual void movieReleased(Movie& movie) {}
 
   // The player closes: every load stops.
   virtual void stopAll() {}

@@ -58,6 +58,7 @@ void Player::setScriptBinding(ScriptBinding* binding) {
 
 void Player::attachMovie(Movie& movie, int32_t level) {
   movie.level = level;
+  movie.serial = ++movieSerials_;
   movie.depth = level;
   movie.host = this;
   movie.controlHandler = &controlTags_;
@@ -318,6 +319,7 @@ void Player::tick(bool wait) {
   connections_->sendSharedObjectUpdates();
   connections_->sendRemoteCalls();
   processRequests();
+  loader_.releaseUnused();
   loading_->startPolicyLoads();
   loading_->collectGarbageIfDue(now);
   loading_->runDeferredCallbacks();
@@ -370,6 +372,11 @@ void Player::setZoomView(const Rect* view) {
   zoomView_ = r;
   zoomed_ = true;
   displayList_.markAllChanged();
+}
+
+void Player::movieReleased(Movie& movie) {
+  sound_->movieReleased(movie);
+  loading_->movieReleased(movie);
 }
 
 void Player::processRequests() {

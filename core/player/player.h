@@ -118,6 +118,8 @@ class Player : public MovieHost {
                  bool input = false);
   // The URL request queue, run after each tracking change and each frame.
   void processRequests();
+  // A movie of the loader leaves memory: the sound and script parts let go of it.
+  void movieReleased(Movie& movie);
   void requestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
   // Set once a quit has been carried out by a tick.
@@ -198,6 +200,7 @@ class Player : public MovieHost {
   PlayerInput input_;
   std::vector<std::unique_ptr<Movie>> levels_;  // level 0 first, then by creation
   std::vector<std::unique_ptr<Movie>> retiredLevels_;
+  uint64_t movieSerials_ = 0;
   MovieLoader loader_;
   SoundPort* sound_;
   RenderPort* render_;

@@ -8,6 +8,7 @@
 namespace lumora {
 
 struct Character;
+class Movie;
 struct Instance;
 struct Timeline;
 
@@ -44,6 +45,10 @@ class SoundPort {
   // An instance leaves the display list (its timeline still exists):
   // sounds whose transforms it gave take them from elsewhere.
   virtual void instanceRemoved(Instance& instance) {}
+
+  // A movie leaves memory: the sounds defined in it stop, and its own
+  // streaming sound is forgotten.
+  virtual void movieReleased(Movie& movie) {}
 
   // The player closes: every sound and stream stops.
   virtual void stopAll() {}

@@ -141,6 +141,7 @@ Instance* DisplayList::place(Instance& parent, const PlaceRecord& record) {
   if (!instance) return nullptr;
   instance->owner = this;
   instance->character = record.character;
+  ++record.character->instanceCount;
   instance->depth = record.depth;
   instance->ratio = record.ratio;
   instance->matrix = record.matrix;
@@ -163,7 +164,9 @@ Instance* DisplayList::move(Instance& parent, const PlaceRecord& record) {
     CharacterKind oldKind = kindOf(*instance);
     CharacterKind newKind = record.character->kind;
     if (oldKind == newKind || (!isSpriteOrButton(oldKind) && !isSpriteOrButton(newKind))) {
+      if (instance->character) --instance->character->instanceCount;
       instance->character = record.character;
+      ++record.character->instanceCount;
     }
   }
   if (record.flags & kPlaceHasMatrix) {
@@ -236,6 +239,7 @@ void DisplayList::freeInstance(Instance& instance) {
   if (instance.renderData && renderCache_) renderCache_->forget(instance);
   lifecycle_->release(instance);
   if (trackedButton_ == &instance) trackedButton_ = nullptr;
+  if (instance.character) --instance.character->instanceCount;
   unlink(instance);
   if (&instance != &stage_) delete &instance;
 }

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "core/player/player.h"
-#include "net/local_file_fetcher.h"
 #include "script/vm/common_names.h"
 #include "script/vm/function_object.h"
 #include "bindings/loading/movie_clip_loader_natives.h"
 #include "script/lib/object_natives.h"
 #include "bindings/player_scripts.h"
 #include "script/vm/script_object.h"
+#include "tests/host/local_movie_player.h"
 #include "tests/host/lumora_program.h"
 
 namespace lumora {
@@ -36,22 +36,11 @@ void registerMovieClipLoader(ScriptRuntime& rt) {
 }
 
 std::string playFixture(const fs::path& movie, int frames) {
-  Player player;
-  PlayerScripts scripts(player);
-  std::string out;
-  scripts.setTraceSink([&out](std::string_view text) {
-    out += text;
-    out += '\n';
-  });
-  registerMovieClipLoader(scripts.runtime());
-  LocalFileFetcher fetcher;
-  player.loader().setFetcher(&fetcher);
-  player.level0().url = LocalFileFetcher::fileUrl(movie.string());
-  const std::string bytes = test::slurp(movie);
-  player.pushData(player.level0(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  player.endOfData(player.level0());
-  for (int i = 0; i < frames; ++i) player.tick(false);
-  return out;
+  test::LocalMoviePlayer run;
+  registerMovieClipLoader(run.scripts.runtime());
+  run.open(movie);
+  for (int i = 0; i < frames; ++i) run.player.tick(false);
+  return run.out;
 }
 
 // Start, progress and completion arrive with the transfer at the end of
