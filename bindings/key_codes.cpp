@@ -34,7 +34,7 @@ int32_t specialKeyCode(int32_t code) {
     case kKeyMenu: return 93;
     case kKeyShift: return kVkShift;
     case kKeyControl: return kVkControl;
-    case 104: return kVkAlt;
+    case kKeyAlt: return kVkAlt;
     default: return code;
   }
 }

@@ -19,7 +19,7 @@ constexpr SpecialKey kSpecialKeys[] = {
     {0x22, kKeyPageDown}, {0x09, kKeyTab},        {0x1B, kKeyEscape},      {0x13, kKeyPause},
     {0x14, kKeyCapsLock}, {0x90, kKeyNumLock},    {0x91, kKeyScrollLock},  {0x20, kKeySpace},
     {0x5B, kKeyLeftSystem}, {0x5C, kKeyRightSystem}, {0x5D, kKeyMenu},     {0x10, kKeyShift},
-    {0x11, kKeyControl},
+    {0x11, kKeyControl},  {0x12, kKeyAlt},
 };
 
 constexpr int32_t kVkF1 = 0x70, kVkF15 = 0x7E;

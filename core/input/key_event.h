@@ -37,6 +37,7 @@ enum KeyCode : int32_t {
   kKeyMenu = 58,
   kKeyShift = 101,
   kKeyControl = 102,
+  kKeyAlt = 104,
 };
 
 struct KeyEvent {

@@ -49,6 +49,7 @@ TEST(KeyCodesTest, GetCodeAndGetAsciiOfEachKind) {
       {"scroll lock", 145, 0, false, false, 145, 0},
       {"shift", 16, 0, false, false, 16, 0},
       {"control", 17, 0, false, false, 17, 0},
+      {"alt", 18, 0, false, false, 18, 0},
       {"left system key", 91, 0, false, false, 91, 0},
       {"menu key", 93, 0, false, false, 93, 0},
       {"F1", 112, 0, false, false, 112, 0},
