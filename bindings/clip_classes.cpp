@@ -46,7 +46,8 @@ ScriptValue classOf(InstanceClip& clip, bool& movieClipKind) {
       const char* symbol = i.character->exportName;
       if (!symbol) return ScriptValue();
       ScriptValue ctor;
-      clip.scripts().registeredClasses()->get(rt, Atom::intern(symbol).get(), ctor, false);
+      ScriptObject* registry = clip.scripts().registeredClasses(&clip);
+      if (registry) registry->get(rt, Atom::intern(symbol).get(), ctor, false);
       return ctor;
     }
     default: return ScriptValue();
@@ -89,7 +90,8 @@ bool registerClipClass(ScriptRuntime& rt, MovieClip* caller, const ScriptValue& 
                        const ScriptValue& constructor) {
   InstanceClip* target = InstanceClip::of(caller);
   if (!target) return false;
-  ScriptObject* registry = target->scripts().registeredClasses();
+  ScriptObject* registry = target->scripts().registeredClasses(target);
+  if (!registry) return false;
   AtomRef name = toKey(rt, symbol);
   if (constructor.isNullish()) {
     registry->remove(rt, name.get());

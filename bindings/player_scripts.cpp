@@ -66,9 +66,10 @@ PlayerScripts::~PlayerScripts() {
   embedder_.setClipLoads(nullptr);
   embedder_.setDataLoads(nullptr);
   rt_.setPaths(nullptr);
-  if (classes_) classes_->unhold();
-  classes_ = nullptr;
-  for (auto& [domain, environment] : environments_) environment.global->unhold();
+  for (auto& [domain, environment] : environments_) {
+    environment.global->unhold();
+    if (environment.classes) environment.classes->unhold();
+  }
   environments_.clear();
   if (unclaimedGlobal_) unclaimedGlobal_->unhold();
   for (InstanceClip* clip : clips_) {
@@ -111,12 +112,18 @@ void PlayerScripts::releaseInstanceObject(Instance& instance) {
 }
 
 
-ScriptObject* PlayerScripts::registeredClasses() {
-  if (!classes_) {
-    classes_ = rt_.heap().create(rt_.global());
-    if (classes_) classes_->hold();
+// Each security domain keeps its own table, so a movie of another domain
+// can neither see nor replace the classes of this one's symbols.
+ScriptObject* PlayerScripts::registeredClasses(MovieClip* clip) {
+  if (!clip) clip = rootClip();
+  auto it = environments_.find(environmentKey(movieUrlOf(clip), movieVersionOf(clip)));
+  if (it == environments_.end()) return nullptr;
+  Environment& environment = it->second;
+  if (!environment.classes) {
+    environment.classes = rt_.heap().create(environment.global);
+    if (environment.classes) environment.classes->hold();
   }
-  return classes_;
+  return environment.classes;
 }
 
 bool PlayerScripts::isActivation(const ActionEntry& entry) {
@@ -225,14 +232,16 @@ void PlayerScripts::afterRun(bool reentrant) {
 }
 
 void PlayerScripts::markRoots(GcMarker& marker) {
-  for (auto& [domain, environment] : environments_) marker.mark(environment.global);
+  for (auto& [domain, environment] : environments_) {
+    marker.mark(environment.global);
+    marker.mark(environment.classes);
+  }
   if (unclaimedGlobal_) marker.mark(unclaimedGlobal_);
   for (InstanceClip* clip : clips_) {
     marker.mark(clip->scriptObject());
     marker.mark(clip->pendingInit);
     marker.mark(clip->keptValue);
   }
-  marker.mark(classes_);
 }
 
 // ---- environments ----

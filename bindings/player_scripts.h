@@ -54,8 +54,10 @@ class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRo
   Player& player() { return player_; }
   ClipPathResolver& paths() { return paths_; }
 
-  // The constructors Object.registerClass recorded, by export name.
-  ScriptObject* registeredClasses();
+  // The constructors Object.registerClass recorded by export name, in the
+  // security domain of `clip`'s movie; null when that domain has no
+  // environment.
+  ScriptObject* registeredClasses(MovieClip* clip);
   // The player-wide _soundbuftime, in whole seconds.
   int32_t soundBufferTime = 5;
 
@@ -166,7 +168,6 @@ class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRo
   PlayerDataLoads dataLoads_;
   std::unordered_set<InstanceClip*> clips_;
   std::unordered_map<const InstanceObject*, InstanceClip*> clipsByObject_;
-  ScriptObject* classes_ = nullptr;
   TraceSink traceSink_;
   bool timeFixed_ = false;
   std::span<const uint8_t> bootstrapStream_;
@@ -179,6 +180,7 @@ class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRo
     std::string key;  // environmentKey of the movie that made it
     std::string url;
     int version = 7;
+    ScriptObject* classes = nullptr;  // Object.registerClass's table, held
   };
   std::map<std::string, Environment> environments_;
   const Environment* environmentOf(const ScriptObject* global) const;

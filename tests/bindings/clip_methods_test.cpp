@@ -6,8 +6,10 @@
 
 #include <string>
 
+#include "core/movie/movie.h"
 #include "core/stage/instance.h"
 #include "core/stage/instance_paths.h"
+#include "bindings/clip_classes.h"
 #include "bindings/clip_methods.h"
 #include "script/vm/script_object.h"
 #include "tests/bindings/clip_rig.h"
@@ -260,6 +262,32 @@ TEST(ClipClasses, RegisterClassRunsTheConstructorAfterInit) {
   for (const std::string& l : rig.lines) out += l + "\n";
   EXPECT_EQ(out, "true\nqueued\nconstruct undefined\nbody init\n");
   EXPECT_EQ(rig.run("push \"k\"\nget_variable\npush \"Box\"\nget_variable\ninstance_of\ntrace\n"), "true");
+}
+
+// Each security domain has its own table: a movie from another host that
+// registers a class for the same symbol changes nothing for level 0.
+TEST(ClipClasses, EachSecurityDomainKeepsItsOwnClasses) {
+  test::ClipRig rig;
+  ScriptRuntime& rt = rig.rt();
+  Movie* other = rig.player.openLevel(1);
+  ASSERT_NE(other, nullptr);
+  other->url = "http://other.example/stage.qmv";
+  const std::vector<uint8_t> bytes = test::fixtureBytes("clip_stage");
+  rig.player.pushData(*other, bytes.data(), bytes.size());
+  rig.player.endOfData(*other);
+  rig.nextFrame();
+  InstanceClip* otherRoot = InstanceClip::of(other->root);
+  ASSERT_NE(otherRoot, nullptr);
+  ASSERT_NE(rig.scripts.globalFor(otherRoot), rig.scripts.globalFor(rig.root()));
+
+  const ScriptValue ctor = rt.global()->get(rt, Atom::intern("Object").get());
+  ASSERT_TRUE(registerClipClass(rt, otherRoot, rig.str("box"), ctor));
+  ScriptValue seen;
+  ASSERT_NE(rig.scripts.registeredClasses(otherRoot), nullptr);
+  EXPECT_TRUE(rig.scripts.registeredClasses(otherRoot)->get(rt, Atom::intern("box").get(), seen, false));
+  ScriptObject* own = rig.scripts.registeredClasses(rig.root());
+  ASSERT_NE(own, nullptr);
+  EXPECT_FALSE(own->get(rt, Atom::intern("box").get(), seen, false));
 }
 
 }  // namespace
