@@ -90,6 +90,7 @@ struct TextLine {
   int32_t ascent = 0, descent = 0, leading = 0, height = 0;
   int32_t startX = 0;            // field twips, before alignment
   int32_t shift = 0;             // alignment offset
+  bool firstOfParagraph = false;  // where a bulleted paragraph shows its bullet
   std::vector<int32_t> xs;       // count + 1 boundaries from startX
   int32_t width() const { return xs.empty() ? 0 : xs.back(); }
   int32_t xAt(int32_t i) const { return startX + shift + xs[size_t(i)]; }

@@ -13,6 +13,9 @@ namespace lumora {
 namespace {
 
 constexpr int32_t kPixel = 20;
+// The bullet stands this far left of a bulleted line's text.
+constexpr int32_t kBulletOffset = 360;
+constexpr uint8_t kUnderlineStyle = 8;
 
 RgbaColor opaque(uint32_t rgb) { return RgbaColor{uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255}; }
 
@@ -69,6 +72,39 @@ void drawChar(TextField& field, GlyphPainter& painter, const CharFormat& f, uint
   font.device->outline(glyph, outline);
 }
 
+// The bullet of a bulleted paragraph's first line, in the format of the
+// line's first character, and a one-pixel rule under each underlined run.
+void drawDecorations(TextField& field, GlyphPainter& painter, const TextLine& l, int32_t baseline, const Rect& area,
+                     const Matrix& device) {
+  const auto formatAt = [&](int32_t index) -> const CharFormat& {
+    return index < int32_t(field.formatOf.size()) ? field.formats[field.formatOf[size_t(index)]] : field.newFormat;
+  };
+  if (l.firstOfParagraph && field.paragraphAt(l.start).bullet) {
+    const uint32_t bullet = field.version() >= 6 ? 0x2022 : 0x95;
+    drawChar(field, painter, formatAt(l.start), bullet, l.xAt(0) - kBulletOffset - field.hscroll, baseline,
+             formatAt(l.start).color, device);
+  }
+  const std::u16string& text = field.text();
+  int32_t i = 0;
+  while (i < l.count) {
+    const CharFormat& f = formatAt(l.start + i);
+    int32_t end = i;
+    while (end < l.count && (formatAt(l.start + end).style & kUnderlineStyle) &&
+           formatAt(l.start + end).color == f.color && text[size_t(l.start + end)] != '\n' &&
+           text[size_t(l.start + end)] != '\r')
+      ++end;
+    if (end == i) {
+      ++i;
+      continue;
+    }
+    const int32_t left = std::max(area.xmin, l.xAt(i) - field.hscroll);
+    const int32_t right = std::min(area.xmax, l.xAt(end) - field.hscroll);
+    const int32_t top = baseline + kPixel;
+    if (left < right && top < area.ymax) painter.fillRect(Rect{left, right, top, top + kPixel}, f.color, device);
+    i = end;
+  }
+}
+
 }  // namespace
 
 bool buildEditText(TextField& field, bool caretShown, ShapeBuilder& builder, const ShapeBuildParams& fieldParams,
@@ -123,6 +159,7 @@ bool buildEditText(TextField& field, bool caretShown, ShapeBuilder& builder, con
       drawChar(field, painter, f, password ? '*' : ch, x, baseline, selected ? RgbaColor{255, 255, 255, 255} : f.color,
                device);
     }
+    drawDecorations(field, painter, l, baseline, area, device);
   }
   if (caretShown) {
     const int32_t caret = field.caret();

@@ -182,23 +182,37 @@ Point TextFields::toField(Instance& field, Point stage) const {
   return transformPoint(invert(matrixToStage(field)), stage);
 }
 
-// A press on a linked character sends its URL the way getURL does, to the
-// link's target or "_self".
-void TextFields::followLink(Point stage) {
+TextField* TextFields::fieldAt(Point stage, const CharFormat** format) {
   TextField* under = nullptr;
   for (TextField* f : fields_) {
     Instance& i = f->instance();
     if (i.visible && i.depth >= 0 && rectContains(i.bounds, toField(i, stage))) under = f;
   }
-  if (!under) return;
+  *format = nullptr;
+  if (!under) return nullptr;
   const int32_t at = under->characterAt(toField(under->instance(), stage));
-  if (at < 0) return;
-  const CharFormat& format = under->formatAt(at);
-  if (format.url.empty()) return;
+  if (at >= 0) *format = &under->formatAt(at);
+  return under;
+}
+
+// A press on a linked character sends its URL the way getURL does, to the
+// link's target or "_self".
+void TextFields::followLink(Point stage) {
+  const CharFormat* format = nullptr;
+  TextField* under = fieldAt(stage, &format);
+  if (!under || !format || format->url.empty()) return;
   // The request may run scripts that remove the field: copy what it needs.
-  const std::string url = format.url;
-  const std::string target = format.target.empty() ? "_self" : format.target;
+  const std::string url = format->url;
+  const std::string target = format->target.empty() ? "_self" : format->target;
   scripts_->linkFollowed(*under, url, target);
+}
+
+CursorKind TextFields::cursorAt(Point stage) {
+  const CharFormat* format = nullptr;
+  TextField* under = fieldAt(stage, &format);
+  if (!under) return CursorKind::Arrow;
+  if (format && !format->url.empty()) return CursorKind::Hand;
+  return under->selectable() ? CursorKind::TextBeam : CursorKind::Arrow;
 }
 
 Instance* TextFields::press(Point stage, bool shift) {

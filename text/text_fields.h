@@ -17,6 +17,7 @@ namespace lumora {
 class DeviceFontService;
 class Player;
 class TextField;
+struct CharFormat;
 
 struct TextFieldSettings {
   int32_t caretPeriodMs = 400;
@@ -41,6 +42,7 @@ class TextFields final : public TextFieldService, public TextContentBuilder {
   void drag(Point stage) override;
   void release(Point stage) override;
   bool wheel(Instance* under, int32_t lines) override;
+  CursorKind cursorAt(Point stage) override;
   void boundsChanged(Instance& field) override;
   void frame(int32_t now) override;
   bool selection(const Instance& field, int32_t& anchor, int32_t& caret) override;
@@ -76,6 +78,9 @@ class TextFields final : public TextFieldService, public TextContentBuilder {
   Point toField(Instance& field, Point stage) const;
   void autoScroll();
   void followLink(Point stage);
+  // The field under a stage point and the format of its character there
+  // (null when no character is there).
+  TextField* fieldAt(Point stage, const CharFormat** format);
 
   Player& player_;
   DeviceFontService* fonts_;

@@ -122,6 +122,7 @@ void TextField::layoutLines() {
     line.leading = p.leading;
     line.height = asc + desc + p.leading;
     line.top = top;
+    line.firstOfParagraph = firstOfParagraph;
     int32_t visible = line.count;
     if (endedByBreak) --visible;
     const int32_t w = line.xs[size_t(std::max(0, visible))];

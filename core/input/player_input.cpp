@@ -337,6 +337,8 @@ void PlayerInput::setCursor() {
     kind = CursorKind::Hand;
   } else if (player_.zoomView() && !outside_ && insideStage(stagePoint(pointer_.x, pointer_.y))) {
     kind = CursorKind::PanHand;
+  } else if (pointerKnown_ && !outside_) {
+    kind = player_.textFields().cursorAt(stagePoint(pointer_.x, pointer_.y));
   }
   cursor_ = kind;
   player_.host().setCursor(kind);

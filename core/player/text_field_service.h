@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/geometry.h"
+#include "core/player/host_operations.h"
 #include "core/input/key_event.h"
 
 namespace lumora {
@@ -33,6 +34,9 @@ class TextFieldService {
   virtual bool selecting() { return false; }
   virtual void drag(Point stage) {}
   virtual void release(Point stage) {}
+  // The pointer's look over a stage point: the hand over a link, the text
+  // beam over selectable text, else the arrow.
+  virtual CursorKind cursorAt(Point stage) { return CursorKind::Arrow; }
   // Wheel lines over the instance under the pointer; true when a field scrolled.
   virtual bool wheel(Instance* under, int32_t lines) { return false; }
   // A script gave the field a new box.

@@ -92,14 +92,19 @@ std::string formatFixed(int32_t value) {
   return s;
 }
 
-std::string dumpDisplayList(const DisplayList& displayList, int frameShown) {
+std::string dumpDisplayList(const DisplayList& displayList, int frameShown, std::string_view levelZeroFields) {
   std::string out = "frame " + std::to_string(frameShown) + "\n";
   for (const Instance* level = displayList.stageRoot().firstChild; level; level = level->next) {
     char line[96];
-    std::snprintf(line, sizeof line, "level %d frame=%d background=%06X\n", level->depth,
+    std::snprintf(line, sizeof line, "level %d frame=%d background=%06X", level->depth,
                   level->timeline ? level->timeline->currentFrame : -1,
                   unsigned(displayList.background()));
     out += line;
+    if (level->depth == 0 && !levelZeroFields.empty()) {
+      out += ' ';
+      out += levelZeroFields;
+    }
+    out += '\n';
     for (const Instance* child = level->firstChild; child; child = child->next) {
       dumpInstance(out, *child, 2);
     }

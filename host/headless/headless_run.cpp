@@ -23,6 +23,18 @@ namespace lumora {
 
 namespace {
 
+// The cursor a window would show, as a dump field; nothing for the arrow.
+std::string cursorField(CursorKind kind) {
+  switch (kind) {
+    case CursorKind::Hidden: return "cursor=hidden";
+    case CursorKind::Hand: return "cursor=hand";
+    case CursorKind::PanHand: return "cursor=pan";
+    case CursorKind::TextBeam: return "cursor=text";
+    case CursorKind::Arrow: break;
+  }
+  return {};
+}
+
 std::string framePath(const std::string& dir, int32_t shown) {
   char name[32];
   std::snprintf(name, sizeof name, "frame-%05d.png", int(shown));
@@ -167,7 +179,7 @@ int playMovieBytes(const CommandLine& line, const uint8_t* data, size_t size,
 
   // The player has rendered the frame it shows by the time it returns.
   auto output = [&](int frameShown) {
-    if (line.dump && sink) sink(dumpDisplayList(player.displayList(), frameShown));
+    if (line.dump && sink) sink(dumpDisplayList(player.displayList(), frameShown, cursorField(player.input().cursor())));
     if (!wantsPngFrame(line, frameShown)) return true;
     const FrameBuffer* frame = assembly.frame();
     std::string error;

@@ -23,9 +23,10 @@ class TextInput : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  test::ProgramRun play(const std::string& input, int frames, const std::string& movie = "input_form") {
+  test::ProgramRun play(const std::string& input, int frames, const std::string& movie = "input_form",
+                        const std::string& options = "") {
     std::ofstream(dir / "input.txt") << input;
-    return test::runLumora("--headless --trace --png " + (dir / "png").string() + " --frames " +
+    return test::runLumora("--headless --trace " + options + " --png " + (dir / "png").string() + " --frames " +
                                std::to_string(frames) + " --input " + (dir / "input.txt").string() + " " +
                                LUMORA_BINARY_DIR "/fixtures/text/" + movie + ".qmv",
                            dir);
@@ -75,6 +76,38 @@ TEST_F(TextInput, PressingALinkFollowsIt) {
   const test::ProgramRun run = play("0 move 8 10\n0 down\n0 up\n1 move 30 10\n1 down\n1 up\n", 3, "links");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "clicked link\n");
+}
+
+// The level 0 line of frame `n` in a --dump output.
+std::string levelZeroLine(const std::string& out, int n) {
+  const size_t frame = out.find("frame " + std::to_string(n) + "\n");
+  if (frame == std::string::npos) return "";
+  const size_t level = out.find("level 0 ", frame);
+  return level == std::string::npos ? "" : out.substr(level, out.find('\n', level) - level);
+}
+
+TEST_F(TextInput, ThePointerShowsTheHandOverALinkAndTheBeamOverText) {
+  // Input at frame N shows in the dump of frame N + 1.
+  const test::ProgramRun run = play("1 move 8 10\n2 move 30 10\n3 move 200 140\n", 5, "links", "--dump");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(levelZeroLine(run.out, 1).find(" cursor="), std::string::npos) << run.out;
+  EXPECT_NE(levelZeroLine(run.out, 2).find(" cursor=hand"), std::string::npos) << run.out;
+  EXPECT_NE(levelZeroLine(run.out, 3).find(" cursor=text"), std::string::npos) << run.out;
+  EXPECT_EQ(levelZeroLine(run.out, 4).find(" cursor="), std::string::npos) << run.out;
+}
+
+// The same word plain (view rows 0..30), underlined (50..80) and as a list
+// item (100..130): the rule under the word and the bullet add ink.
+TEST_F(TextInput, UnderlinesAndBulletsAreDrawn) {
+  const test::ProgramRun run = play("", 2, "decorations");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const test::Image image = frame(1);
+  const int plain = ink(image, 0, 0, 200, 30);
+  ASSERT_GT(plain, 20);
+  // A one-pixel rule at least as wide as the word's four letters.
+  EXPECT_GE(ink(image, 0, 50, 200, 80), plain + 20);
+  // The item's text starts 36 pixels in; the bullet stands 18 pixels left of it.
+  EXPECT_GT(ink(image, 0, 100, 36, 130), 4);
 }
 
 TEST_F(TextInput, DraggingSelectsTextShownWhiteOnBlack) {
