@@ -250,7 +250,7 @@ Instance* ownerInstance(NativeCallRecord& call, const SoundRecord& r, bool& refu
 // A streaming loaded sound seeks by its frames of one MPEG frame each: it
 // goes to the frame after the one the offset falls in (frame 0 stays) and
 // reports the position of that earlier frame.
-void startStream(ScriptRuntime& rt, Instance& owner, SoundRecord& r, double seconds) {
+void startStream(ScriptRuntime& rt, Instance& owner, SoundRecord& r, double seconds, int32_t loops) {
   if (!r.loaded || r.loaded->mpegFrames <= 0) return;
   const double interval = r.loaded->frameIntervalMs;
   const double wanted = std::trunc(seconds * 1000 / interval) - 1;
@@ -258,12 +258,13 @@ void startStream(ScriptRuntime& rt, Instance& owner, SoundRecord& r, double seco
   const int32_t playFrom = frame == 0 ? 0 : frame + 1;
   SoundService& sounds = embedderOf(rt).sounds();
   sounds.stopSoundsOf(*r.state);
-  if (playFrom < r.loaded->mpegFrames) sounds.startLoadedSound(owner, r.loaded, playFrom * interval / 1000, 0, r.state);
+  if (playFrom < r.loaded->mpegFrames)
+    sounds.startLoadedSound(owner, r.loaded, playFrom * interval / 1000, loops, r.state);
   r.state->position = int64_t(std::trunc(frame * interval * 44.1));
 }
 
 void startStreamWhenLoadedStandIn(ScriptRuntime& rt, Player& player, SoundRecord& r) {
-  if (Instance* root = player.level0().root) startStream(rt, *root, r, 0);
+  if (Instance* root = player.level0().root) startStream(rt, *root, r, 0, 0);
 }
 
 void start(NativeCallRecord& call, SoundRecord& r) {
@@ -275,7 +276,7 @@ void start(NativeCallRecord& call, SoundRecord& r) {
   const int32_t loops = int32_t(integerArgument(call, 1, 0));
   const double seconds = std::isnan(offset) ? 0 : offset;
   if (r.loadClip && r.streaming) {
-    startStream(call.rt, *owner, r, seconds);
+    startStream(call.rt, *owner, r, seconds, loops);
     return;
   }
   if (r.loadClip) {

@@ -33,6 +33,16 @@ TEST(SoundObject, MethodsTrace) {
             "complete at 250\n");
 }
 
+// Samples of a headless run's WAV output louder than a quiet level.
+int loudSamples(const std::string& wav) {
+  int loud = 0;
+  for (size_t i = 44; i + 1 < wav.size(); i += 2) {
+    const int16_t s = int16_t(uint8_t(wav[i]) | uint8_t(wav[i + 1]) << 8);
+    loud += s > 4000 || s < -4000;
+  }
+  return loud;
+}
+
 TEST(SoundObject, AStreamingLoadPlaysOnItsOwn) {
   fs::path dir = scratch("stream_load");
   test::ProgramRun r = test::runLumora(
@@ -41,12 +51,23 @@ TEST(SoundObject, AStreamingLoadPlaysOnItsOwn) {
   fs::remove_all(dir);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "loaded true\n574\n");
-  int loud = 0;
-  for (size_t i = 44; i + 1 < wav.size(); i += 2) {
-    const int16_t s = int16_t(uint8_t(wav[i]) | uint8_t(wav[i + 1]) << 8);
-    loud += s > 4000 || s < -4000;
+  EXPECT_GT(loudSamples(wav), 20000);
+}
+
+// start(0, 3) on a streaming load plays it over as many times as an event
+// sound would: three times the sound of a single play.
+TEST(SoundObject, AStreamingStartHonoursItsLoopCount) {
+  int loud[2] = {};
+  const char* movies[2] = {"stream_load", "stream_loops"};
+  for (int i = 0; i < 2; ++i) {
+    fs::path dir = scratch(movies[i]);
+    test::ProgramRun r = test::runLumora(
+        "--headless --frames 40 --audio-out " + (dir / "out.wav").string() + " " + movie(movies[i]), dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    loud[i] = loudSamples(test::slurp(dir / "out.wav"));
+    fs::remove_all(dir);
   }
-  EXPECT_GT(loud, 20000);
+  EXPECT_GT(loud[1], loud[0] * 5 / 2);
 }
 
 // Each frame prints the virtual clock; the stream of 1837 frames at
