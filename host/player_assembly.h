@@ -55,9 +55,8 @@ struct PlayerAssemblySettings {
   int32_t scriptTimeoutMs = -1;
   // The quality by name (QualityState::setByName); empty: the player's.
   std::string quality;
-  // As the player closes, the request the movie asked for
-  // (System.shutdownURL) is sent. Headless runs send it; the window does
-  // not yet.
+  // As the player closes for good, the request the movie asked for
+  // (System.shutdownURL) is sent; both front-ends ask for it.
   bool sendShutdownRequest = false;
   // Dates follow the player's clock (a virtual clock gives the same dates
   // every run) from `startDate` (ISO 8601; empty: the wall-clock time

@@ -47,6 +47,7 @@ PlayerAssemblySettings windowSettings(const CommandLine& line) {
   PlayerAssemblySettings settings = assemblySettingsFor(line);
   settings.view.format = PixelFormat::Bgra32;
   settings.audioOutput = [](Player&) { return std::make_unique<SdlAudioOutput>(); };
+  settings.sendShutdownRequest = true;
   if (line.trace) {
     settings.trace = [](std::string_view text) {
       std::fwrite(text.data(), 1, text.size(), stdout);

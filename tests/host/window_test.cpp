@@ -398,6 +398,21 @@ TEST_F(WindowTest, HostCommandFullScreenAndQuitFromTheMenu) {
   EXPECT_EQ(player.waitExit(5000ms), 0);
 }
 
+// Closing the window sends the request System.shutdownURL names, as the
+// end of a headless run does; the movie reads that URL from the text file
+// beside it.
+TEST_F(WindowTest, ClosingSendsTheShutdownRequest) {
+  fs::copy_file(fs::path(LUMORA_BINARY_DIR) / "fixtures" / "net" / "shutdown.qmv", dir / "shutdown.qmv");
+  test::LocalHttpServer web(dir.string());
+  ASSERT_GT(web.port(), 0);
+  std::ofstream(dir / "shutdown.txt") << "url=" << web.url("/record/bye");
+  open({"--trace", (dir / "shutdown.qmv").string()});
+  EXPECT_TRUE(traceShows("shutdown url set\n"));
+  key("ctrl+q");
+  EXPECT_EQ(player.waitExit(5000ms), 0);
+  EXPECT_EQ(slurp(dir / "seen-bye"), "GET HTTP/1.0");
+}
+
 TEST_F(WindowTest, AllowScaleFalseKeepsPixelSizeAndShowMenuHidesTheBar) {
   open({"--trace", fixture("scale_menu.qmv")});
   EXPECT_TRUE(traceShows("scale off\n"));
