@@ -86,6 +86,9 @@ void KeyedHashTable::forEach(Visitor visitor, void* context) const {
 }
 
 void KeyedHashTable::clear() {
+  // An empty table is common (activation objects of most calls): skip the
+  // walk over its buckets.
+  if (count_ == 0) return;
   for (uint32_t i = 0; i < bucketCount_; i++) {
     HashEntry* entry = buckets_[i];
     buckets_[i] = nullptr;

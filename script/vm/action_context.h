@@ -13,6 +13,7 @@
 #include "script/vm/ref_ptr.h"
 #include "script/vm/scope_chain.h"
 #include "script/vm/script_value.h"
+#include "script/vm/small_value_array.h"
 #include "script/vm/try_record.h"
 
 namespace lumora {
@@ -40,7 +41,7 @@ struct ActionContext {
 
   std::vector<TryRecord> tries;  // innermost last
   std::vector<ScriptValue> args;
-  std::vector<ScriptValue> registers;  // the call's own registers
+  SmallValueArray registers;  // the call's own registers
   bool registerBased = false;
   ScriptObject* function = nullptr;    // the function being run (held by the caller)
 

@@ -259,7 +259,7 @@ CallFrame prepareCallFrame(ScriptRuntime& rt, ScriptObject* function, const Call
   ScriptObject* locals = rt.heap().create(rt.global());
   if (!locals) return frame;
   frame.locals = ScriptValue::object(locals);
-  if (def.registerBased) frame.registers.resize(def.registerCount);
+  if (def.registerBased) frame.registers.assignUndefined(def.registerCount);
   auto toRegister = [&](size_t r, const ScriptValue& v) {
     if (r < frame.registers.size()) frame.registers[r] = v;
   };

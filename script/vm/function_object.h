@@ -18,6 +18,7 @@
 #include "script/vm/decoded_list.h"
 #include "script/vm/scope_chain.h"
 #include "script/vm/script_value.h"
+#include "script/vm/small_value_array.h"
 
 namespace lumora {
 
@@ -120,7 +121,7 @@ bool constructOn(ScriptRuntime& rt, const ScriptValue& function, const ScriptVal
 // What a byte-code call sets up before its body runs.
 struct CallFrame {
   ScriptValue locals;  // the activation object
-  std::vector<ScriptValue> registers;
+  SmallValueArray registers;
   ScopeChain scope;
   ScriptValue thisValue;
   std::vector<ScriptValue> args;

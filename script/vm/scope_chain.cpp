@@ -8,7 +8,7 @@
 namespace lumora {
 
 bool ScopeChain::add(const ScriptValue& value, uint32_t rangeStart, uint32_t rangeEnd) {
-  if (entries_.size() >= kMaxEntries) return false;
+  if (size_ >= kMaxEntries) return false;
   RefPtr<ScopeEntry> entry(new ScopeEntry);
   if (value.isObject()) {
     entry->object = value;
@@ -21,17 +21,24 @@ bool ScopeChain::add(const ScriptValue& value, uint32_t rangeStart, uint32_t ran
   entry->rangeStart = rangeStart;
   entry->rangeEnd = rangeEnd;
   if (entry->hasRange()) ++ranged_;
-  entries_.push_back(std::move(entry));
+  entries_[size_++] = std::move(entry);
   return true;
 }
 
 void ScopeChain::dropRangesOutside(uint32_t offset) {
   if (ranged_ == 0) return;
-  std::erase_if(entries_, [&](const RefPtr<ScopeEntry>& e) {
-    bool drop = e->hasRange() && (offset < e->rangeStart || offset > e->rangeEnd);
-    if (drop) --ranged_;
-    return drop;
-  });
+  size_t kept = 0;
+  for (size_t i = 0; i < size_; ++i) {
+    RefPtr<ScopeEntry>& e = entries_[i];
+    if (e->hasRange() && (offset < e->rangeStart || offset > e->rangeEnd)) {
+      --ranged_;
+      continue;
+    }
+    if (kept != i) entries_[kept] = std::move(e);
+    ++kept;
+  }
+  for (size_t i = kept; i < size_; ++i) entries_[i] = RefPtr<ScopeEntry>();
+  size_ = kept;
 }
 
 ScriptObject* ScopeChain::resolve(ScriptRuntime& rt, size_t i) const {
@@ -43,7 +50,8 @@ ScriptObject* ScopeChain::resolve(ScriptRuntime& rt, size_t i) const {
 }
 
 void ScopeChain::markChildren(GcMarker& marker) const {
-  for (const auto& e : entries_) {
+  for (size_t i = 0; i < size_; ++i) {
+    const RefPtr<ScopeEntry>& e = entries_[i];
     marker.mark(e->object);
     if (e->clip && e->clip->clip()) marker.mark(e->clip->clip()->scriptObject());
   }

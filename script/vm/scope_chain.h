@@ -40,8 +40,8 @@ class ScopeChain {
   // Drops ranged entries whose range [start, end] does not contain offset.
   void dropRangesOutside(uint32_t offset);
 
-  size_t size() const { return entries_.size(); }
-  bool empty() const { return entries_.empty(); }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
   const ScopeEntry& entry(size_t i) const { return *entries_[i]; }
   size_t rangedCount() const { return ranged_; }
 
@@ -52,7 +52,9 @@ class ScopeChain {
   void markChildren(GcMarker& marker) const;
 
  private:
-  std::vector<RefPtr<ScopeEntry>> entries_;
+  // In place, so that a call copying its closure's chain allocates nothing.
+  RefPtr<ScopeEntry> entries_[kMaxEntries];
+  size_t size_ = 0;
   size_t ranged_ = 0;
 };
 

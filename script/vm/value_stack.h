@@ -16,7 +16,8 @@ class ValueStack {
   static constexpr size_t kInitialCapacity = 128;
 
   // False when the value could not be stored (out of memory): it is dropped.
-  bool push(ScriptValue value) {
+  // Inlined: it is most of what a push instruction does.
+  [[gnu::always_inline]] bool push(ScriptValue value) {
     if (values_.size() == values_.capacity() && !grow()) return false;
     values_.push_back(std::move(value));
     return true;

@@ -24,7 +24,24 @@ bool splitPath(const ScriptRuntime& rt, std::string_view name, std::string_view&
   return true;
 }
 
-ScriptObject* resolvePrefix(ScriptRuntime& rt, const std::vector<ScriptObject*>& objects, std::string_view prefix) {
+// The scope objects of one lookup, innermost first, kept in place so that
+// a lookup allocates nothing: one per chain entry at most, or the target
+// and _global.
+class ScopeObjectList {
+ public:
+  void push_back(ScriptObject* o) { items_[count_++] = o; }
+  ScriptObject* const* begin() const { return items_; }
+  ScriptObject* const* end() const { return items_ + count_; }
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  ScriptObject* operator[](size_t i) const { return items_[i]; }
+
+ private:
+  ScriptObject* items_[ScopeChain::kMaxEntries + 2];
+  size_t count_ = 0;
+};
+
+ScriptObject* resolvePrefix(ScriptRuntime& rt, const ScopeObjectList& objects, std::string_view prefix) {
   for (ScriptObject* o : objects)
     if (ScriptObject* r = rt.paths().resolvePrefix(rt, o, prefix)) return r;
   return nullptr;
@@ -45,19 +62,16 @@ bool inheritsAccessors(ScriptRuntime& rt, ScriptObject* o, Atom* name) {
   return false;
 }
 
-}  // namespace
-
-std::vector<ScriptObject*> scopeObjects(ScriptRuntime& rt, const NameScope& scope) {
-  std::vector<ScriptObject*> objects;
+void fillScopeObjects(ScriptRuntime& rt, const NameScope& scope, ScopeObjectList& objects) {
   ScriptObject* target = targetObject(scope);
   if (rt.code().belowFive) {
     if (target) objects.push_back(target);
-    return objects;
+    return;
   }
   if (!scope.chain || scope.chain->empty()) {
     if (target) objects.push_back(target);
     if (rt.global()) objects.push_back(rt.global());
-    return objects;
+    return;
   }
   const ScopeChain& chain = *scope.chain;
   const size_t n = chain.size();
@@ -72,11 +86,19 @@ std::vector<ScriptObject*> scopeObjects(ScriptRuntime& rt, const NameScope& scop
     }
     if (ScriptObject* o = chain.resolve(rt, k)) objects.push_back(o);
   }
-  return objects;
 }
 
-ScriptValue lookupVariable(ScriptRuntime& rt, const NameScope& scope, std::string_view name) {
-  std::vector<ScriptObject*> objects = scopeObjects(rt, scope);
+}  // namespace
+
+std::vector<ScriptObject*> scopeObjects(ScriptRuntime& rt, const NameScope& scope) {
+  ScopeObjectList objects;
+  fillScopeObjects(rt, scope, objects);
+  return std::vector<ScriptObject*>(objects.begin(), objects.end());
+}
+
+ScriptValue lookupVariable(ScriptRuntime& rt, const NameScope& scope, std::string_view name, Atom* known) {
+  ScopeObjectList objects;
+  fillScopeObjects(rt, scope, objects);
   // 1. A slash path without dots or colons names a clip.
   if (!rt.code().belowFive && name.find('/') != std::string_view::npos &&
       name.find_first_of(".:") == std::string_view::npos) {
@@ -90,7 +112,7 @@ ScriptValue lookupVariable(ScriptRuntime& rt, const NameScope& scope, std::strin
     return v;
   }
   // 3. The first scope object that has the name.
-  AtomRef atom = Atom::intern(name);
+  AtomRef atom = known ? AtomRef(known) : Atom::intern(name);
   for (ScriptObject* o : objects) {
     ScriptValue v;
     if (o->get(rt, atom.get(), v, true)) return v;
@@ -100,7 +122,8 @@ ScriptValue lookupVariable(ScriptRuntime& rt, const NameScope& scope, std::strin
 }
 
 void setVariable(ScriptRuntime& rt, const NameScope& scope, std::string_view name, const ScriptValue& value) {
-  std::vector<ScriptObject*> objects = scopeObjects(rt, scope);
+  ScopeObjectList objects;
+  fillScopeObjects(rt, scope, objects);
   std::string_view prefix, last;
   if (splitPath(rt, name, prefix, last)) {
     if (ScriptObject* o = resolvePrefix(rt, objects, prefix)) {
@@ -129,7 +152,9 @@ void setVariable(ScriptRuntime& rt, const NameScope& scope, std::string_view nam
 
 bool deleteVariable(ScriptRuntime& rt, const NameScope& scope, std::string_view name) {
   AtomRef atom = Atom::intern(name);
-  for (ScriptObject* o : scopeObjects(rt, scope))
+  ScopeObjectList objects;
+  fillScopeObjects(rt, scope, objects);
+  for (ScriptObject* o : objects)
     if (o->findVisible(atom.get(), rt.version())) return o->remove(rt, atom.get());
   return false;
 }

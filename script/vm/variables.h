@@ -23,7 +23,8 @@ struct NameScope {
 // Scope objects from the innermost to the outermost.
 std::vector<ScriptObject*> scopeObjects(ScriptRuntime& rt, const NameScope& scope);
 
-ScriptValue lookupVariable(ScriptRuntime& rt, const NameScope& scope, std::string_view name);
+// `atom`, when given, is the name's atom, which spares interning it again.
+ScriptValue lookupVariable(ScriptRuntime& rt, const NameScope& scope, std::string_view name, Atom* atom = nullptr);
 void setVariable(ScriptRuntime& rt, const NameScope& scope, std::string_view name, const ScriptValue& value);
 bool deleteVariable(ScriptRuntime& rt, const NameScope& scope, std::string_view name);
 

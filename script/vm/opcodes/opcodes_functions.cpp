@@ -16,13 +16,11 @@ namespace {
 // Pops the argument count and that many arguments (argument 0 first). A
 // count beyond the stack takes only what is there, so a wild count in
 // malformed code costs nothing.
-std::vector<ScriptValue> popArguments(OpcodeStep& step) {
+void popArguments(OpcodeStep& step, SmallValueArray& args) {
   int32_t count = toInteger(step.rt, step.pop());
   size_t n = count > 0 ? std::min(static_cast<size_t>(count), step.stack().size()) : 0;
-  std::vector<ScriptValue> args;
-  args.reserve(n);
-  for (size_t i = 0; i < n; ++i) args.push_back(step.pop());
-  return args;
+  args.assignUndefined(n);
+  for (size_t i = 0; i < n; ++i) args[i] = step.pop();
 }
 
 // The result of a call goes on the stack unless the call threw: the
@@ -63,13 +61,17 @@ void doDefineFunction2(OpcodeStep& step) { defineFunction(step, true); }
 
 void doCallFunction(OpcodeStep& step) {
   ScriptValue nameValue = step.pop();
-  std::vector<ScriptValue> args = popArguments(step);
-  std::string name = toText(step.rt, nameValue);
-  ScriptValue function = lookupVariable(step.rt, step.nameScope(), name);
+  SmallValueArray args;
+  popArguments(step, args);
+  // A string name brings its atom along.
+  Atom* atom = nameValue.isString() ? nameValue.asString()->atom() : nullptr;
+  std::string converted = atom ? std::string() : toText(step.rt, nameValue);
+  std::string_view name = atom ? std::string_view(nameValue.asString()->narrow()) : std::string_view(converted);
+  ScriptValue function = lookupVariable(step.rt, step.nameScope(), name, atom);
   ScriptValue result;
   if (step.interp.mayCall()) {
     step.interp.noteBytecodeCall();
-    callFunction(step.rt, function, ScriptValue(), args, result, step.target);
+    callFunction(step.rt, function, ScriptValue(), args.values(), result, step.target);
     step.interp.clearBytecodeCall();
   }
   pushCallResult(step, std::move(result));
@@ -86,18 +88,19 @@ AtomRef methodName(OpcodeStep& step, const ScriptValue& nameValue) {
 void doCallMethod(OpcodeStep& step) {
   ScriptValue nameValue = step.pop();
   ScriptValue object = step.pop();
-  std::vector<ScriptValue> args = popArguments(step);
+  SmallValueArray args;
+  popArguments(step, args);
   AtomRef name = methodName(step, nameValue);
   ScriptValue result;
   if (step.interp.mayCall()) {
     step.interp.noteBytecodeCall();
-    callMethod(step.rt, object, name.get(), args, result, step.target);
+    callMethod(step.rt, object, name.get(), args.values(), result, step.target);
     step.interp.clearBytecodeCall();
   }
   pushCallResult(step, std::move(result));
 }
 
-void constructWith(OpcodeStep& step, const ScriptValue& function, const std::vector<ScriptValue>& args) {
+void constructWith(OpcodeStep& step, const ScriptValue& function, std::span<const ScriptValue> args) {
   ScriptValue result;
   if (step.interp.mayCall()) {
     step.interp.noteBytecodeCall();
@@ -109,15 +112,17 @@ void constructWith(OpcodeStep& step, const ScriptValue& function, const std::vec
 
 void doNewObject(OpcodeStep& step) {
   ScriptValue nameValue = step.pop();
-  std::vector<ScriptValue> args = popArguments(step);
+  SmallValueArray args;
+  popArguments(step, args);
   ScriptValue function = lookupVariable(step.rt, step.nameScope(), toText(step.rt, nameValue));
-  constructWith(step, function, args);
+  constructWith(step, function, args.values());
 }
 
 void doNewMethod(OpcodeStep& step) {
   ScriptValue nameValue = step.pop();
   ScriptValue object = step.pop();
-  std::vector<ScriptValue> args = popArguments(step);
+  SmallValueArray args;
+  popArguments(step, args);
   AtomRef name = methodName(step, nameValue);
   ScriptValue function;
   if (!name) {
@@ -125,7 +130,7 @@ void doNewMethod(OpcodeStep& step) {
   } else if (ScriptObject* o = object.objectOrClipObject()) {
     o->get(step.rt, name.get(), function, true);
   }
-  constructWith(step, function, args);
+  constructWith(step, function, args.values());
 }
 
 // The value stays on the stack. Inside a try block the return waits for
