@@ -5,6 +5,7 @@
 // made by `with` and catch blocks carry the code range they apply to.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "script/vm/movie_clip.h"
@@ -33,6 +34,35 @@ struct ScopeEntry {
 class ScopeChain {
  public:
   static constexpr size_t kMaxEntries = 16;
+
+  ScopeChain() = default;
+  // Copies and moves touch only the entries in use; the slots past them
+  // stay empty.
+  ScopeChain(const ScopeChain& o) : size_(o.size_), ranged_(o.ranged_) {
+    for (size_t i = 0; i < size_; ++i) entries_[i] = o.entries_[i];
+  }
+  ScopeChain(ScopeChain&& o) noexcept : size_(o.size_), ranged_(o.ranged_) {
+    for (size_t i = 0; i < size_; ++i) entries_[i] = std::move(o.entries_[i]);
+    o.size_ = o.ranged_ = 0;
+  }
+  ScopeChain& operator=(const ScopeChain& o) {
+    if (this != &o) {
+      ScopeChain copy(o);
+      *this = std::move(copy);
+    }
+    return *this;
+  }
+  ScopeChain& operator=(ScopeChain&& o) noexcept {
+    if (this != &o) {
+      const size_t old = size_;
+      for (size_t i = 0; i < o.size_; ++i) entries_[i] = std::move(o.entries_[i]);
+      for (size_t i = o.size_; i < old; ++i) entries_[i] = RefPtr<ScopeEntry>();
+      size_ = o.size_;
+      ranged_ = o.ranged_;
+      o.size_ = o.ranged_ = 0;
+    }
+    return *this;
+  }
 
   // Adds an entry inside the current innermost one; false when full or when
   // the value is neither an object nor a live clip.
