@@ -43,6 +43,11 @@ void ActionInterpreter::executeDecoded(ActionContext& cx, const DecodedList& lis
     }
     if (cx.scope.rangedCount() != 0) cx.scope.dropRangesOutside(static_cast<uint32_t>(cx.offset));
     if (rt_.aborted()) break;
+    // No try, ranged scope, skip or completion is open: until a handler
+    // runs, none can open, and the records need none of the checks.
+    const bool quiet = cx.tries.empty() && cx.scope.rangedCount() == 0 && cx.skipCount == 0 &&
+                       completion_ == Completion::None;
+  fetch:
     const DecodedInstruction& ins = code[index];
     if (ins.op == DecodedOp::End) break;
 
@@ -50,6 +55,7 @@ void ActionInterpreter::executeDecoded(ActionContext& cx, const DecodedList& lis
     // offset a handler chose, looked up after it.
     const DecodedTarget* next = &ins.next;
     DecodedTarget chosen;
+    bool ranHandler = false;
     if (cx.skipCount > 0) {
       --cx.skipCount;
     } else {
@@ -131,6 +137,7 @@ void ActionInterpreter::executeDecoded(ActionContext& cx, const DecodedList& lis
           break;
         }
         case DecodedOp::If:
+          ranHandler = true;
           applyCodeVersion(cx);
           if (toBoolean(rt_, stack_.pop())) next = &ins.alternative;
           break;
@@ -138,6 +145,7 @@ void ActionInterpreter::executeDecoded(ActionContext& cx, const DecodedList& lis
           break;
         default:
         generic: {
+          ranHandler = true;
           applyCodeVersion(cx);
           OpcodeStep step(*this, rt_, stack_, cx, ins.record, cx.currentTarget());
           if (ins.hasFollowers) step.followers = &ins.followers;
@@ -156,10 +164,14 @@ void ActionInterpreter::executeDecoded(ActionContext& cx, const DecodedList& lis
         }
       }
     }
-    if (++actionCounter_ == 0) timeCheck();
-    if (cx.returned || rt_.aborted()) break;
+    if (++actionCounter_ == 0) {
+      timeCheck();
+      ranHandler = true;
+    }
+    if (ranHandler && (cx.returned || rt_.aborted())) break;
     cx.offset = next->offset;
     index = next->index;
+    if (quiet && !ranHandler && index != DecodedTarget::kMidRecord) goto fetch;
     if (completion_ != Completion::None && cx.tries.empty()) {
       if (completion_ == Completion::Return) cx.returned = true;
       break;
