@@ -18,6 +18,12 @@ int32_t vectorLength(int32_t x, int32_t y);
 // T[i] = round(2^20 * sqrt(1 + (i / 64)^2)) for i = 0..64; T[65] = T[64].
 const std::array<int32_t, 66>& vectorLengthTable();
 
+// The point halfway between a and b, rounded toward minus infinity; exact
+// for any two points, however far apart.
+inline Point midpoint(Point a, Point b) {
+  return {int32_t((int64_t{a.x} + b.x) >> 1), int32_t((int64_t{a.y} + b.y) >> 1)};
+}
+
 // v scaled to the given length; unchanged when v has no length.
 Point normalize(Point v, int32_t length);
 // p0 + t * (p1 - p0) per coordinate, t in 16.16.

@@ -265,6 +265,13 @@ void removeTextField(InstanceClip& clip) {
   clip.player().displayList().remove(*i.parent, i.depth);
 }
 
+// A field edge in twips from pixels, held within half the 32-bit range so
+// that the field's width and height, edge minus edge, fit as well.
+int32_t fieldEdge(int64_t pixels) {
+  constexpr int64_t kLimit = INT32_MAX / 2;
+  return int32_t(std::clamp(pixels * 20, -kLimit, kLimit));
+}
+
 // createTextField(name, depth, x, y, width, height) on a clip.
 void createTextField(NativeCallRecord& call) {
   InstanceClip* parent = clipOf(call.thisValue);
@@ -300,9 +307,9 @@ void createTextField(NativeCallRecord& call) {
   Instance* placed = list.place(p, record);
   TextField* f = textFieldOf(placed);
   if (!f) return;
-  const int32_t x = toInteger(rt, argumentAt(call, 2)) * 20, y = toInteger(rt, argumentAt(call, 3)) * 20;
-  const int32_t w = toInteger(rt, argumentAt(call, 4)) * 20, h = toInteger(rt, argumentAt(call, 5)) * 20;
-  placed->bounds = Rect{x, x + w, y, y + h};
+  const int64_t x = toInteger(rt, argumentAt(call, 2)), y = toInteger(rt, argumentAt(call, 3));
+  const int64_t w = toInteger(rt, argumentAt(call, 4)), h = toInteger(rt, argumentAt(call, 5));
+  placed->bounds = Rect{fieldEdge(x), fieldEdge(x + w), fieldEdge(y), fieldEdge(y + h)};
   f->flags = kEditReadOnly;
   f->dirty = true;
   if (TextFields* fields = f->owner) fields->changed(*f);

@@ -9,7 +9,6 @@
 namespace lumora {
 namespace {
 
-Point midpoint(Point a, Point b) { return Point{(a.x + b.x) >> 1, (a.y + b.y) >> 1}; }
 
 int16_t to16(int32_t v) { return int16_t(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 

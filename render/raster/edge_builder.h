@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/geometry.h"
+#include "base/point.h"
 #include "render/raster/raster_edge.h"
 #include "render/raster/record_pool.h"
 
@@ -41,7 +42,7 @@ struct EdgeSink {
 void addEdge(EdgeSink& sink, Point start, Point control, Point end, bool straight);
 
 inline void addLine(EdgeSink& sink, Point start, Point end) {
-  addEdge(sink, start, Point{(start.x + end.x) >> 1, (start.y + end.y) >> 1}, end, true);
+  addEdge(sink, start, midpoint(start, end), end, true);
 }
 
 // Returns every edge of the list to the pool and empties the list.

@@ -29,7 +29,6 @@ constexpr int kMaxWideSplits = 5;
 
 Point add(Point a, Point b) { return {addWrapped(a.x, b.x), addWrapped(a.y, b.y)}; }
 Point sub(Point a, Point b) { return {subWrapped(a.x, b.x), subWrapped(a.y, b.y)}; }
-Point mid(Point a, Point b) { return {(a.x + b.x) >> 1, (a.y + b.y) >> 1}; }
 int sign(int32_t v) { return (v > 0) - (v < 0); }
 
 bool oppositeSigns(int32_t a, int32_t b) { return (a > 0 && b < 0) || (a < 0 && b > 0); }
@@ -79,11 +78,11 @@ void Stroker::curve(Point from, Point control, Point to) { lumora::addEdge(sink_
 // Thin strokes -------------------------------------------------------------
 
 void Stroker::thinCurve(Point p0, Point p1, Point p2, bool straight, int depth) {
-  if (!straight && depth < kMaxThinSplits && octagonalDistance(p1, mid(p0, p2)) > 2) {
+  if (!straight && depth < kMaxThinSplits && octagonalDistance(p1, midpoint(p0, p2)) > 2) {
     Point t0 = sub(p1, p0), t1 = sub(p2, p1);
     bool majorY0 = std::abs(t0.y) > std::abs(t0.x), majorY1 = std::abs(t1.y) > std::abs(t1.x);
     if (majorY0 != majorY1 || oppositeSigns(t0.x, t1.x) || oppositeSigns(t0.y, t1.y)) {
-      Point q0 = mid(p0, p1), q1 = mid(p1, p2), m = mid(q0, q1);
+      Point q0 = midpoint(p0, p1), q1 = midpoint(p1, p2), m = midpoint(q0, q1);
       thinCurve(p0, q0, m, false, depth + 1);
       thinCurve(m, q1, p2, false, depth + 1);
       return;
@@ -146,9 +145,9 @@ void Stroker::snapAxisParallel(Point& p0, Point& p2) const {
 
 void Stroker::wideSegment(Point p0, Point p1, Point p2, bool straight, int depth) {
   if (!straight && depth < kMaxWideSplits) {
-    int32_t bend = octagonalDistance(p1, mid(p0, p2));
+    int32_t bend = octagonalDistance(p1, midpoint(p0, p2));
     if (bend >= 7 && octagonalDistance(p0, p2) < 2 * bend) {
-      Point q0 = mid(p0, p1), q1 = mid(p1, p2), m = mid(q0, q1);
+      Point q0 = midpoint(p0, p1), q1 = midpoint(p1, p2), m = midpoint(q0, q1);
       wideSegment(p0, q0, m, false, depth + 1);
       wideSegment(m, q1, p2, false, depth + 1);
       return;
@@ -226,7 +225,7 @@ void Stroker::roundJoin(Point from, Point to, Point center, bool cap) {
   Point control = polarPoint(controlRadius, a + halfStep, center);
   for (int i = 0; i < n; ++i) {
     Point next = polarPoint(controlRadius, a + halfStep - (i + 1) * step, center);
-    Point end = i == n - 1 ? to : mid(control, next);
+    Point end = i == n - 1 ? to : midpoint(control, next);
     curve(start, control, end);
     start = end;
     control = next;

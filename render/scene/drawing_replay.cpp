@@ -9,6 +9,7 @@
 #include "core/stage/clip_drawing.h"
 #include "base/color_transform.h"
 #include "base/matrix.h"
+#include "base/point.h"
 #include "render/paint/gradient.h"
 #include "render/scene/shape_builder.h"
 #include "render/raster/stroker.h"
@@ -141,7 +142,7 @@ void DrawingReplay::segment(Point control, Point end, bool straight) {
     }
     if (stroking_ && !params_.noStrokes) stroker_.addEdge(from, c, to, straight);
   }
-  if (fillOpen_) addEdge(sink_, from, straight ? Point{(from.x + to.x) >> 1, (from.y + to.y) >> 1} : c, to, straight);
+  if (fillOpen_) addEdge(sink_, from, straight ? midpoint(from, to) : c, to, straight);
 }
 
 bool DrawingReplay::run() {

@@ -12,6 +12,7 @@
 #include "base/color_transform.h"
 #include "base/fixed.h"
 #include "base/matrix.h"
+#include "base/point.h"
 #include "format/stream_cursor.h"
 #include "format/tag_codes.h"
 #include "core/movie/dictionary.h"
@@ -87,7 +88,7 @@ struct RecordReader {
         dx = cursor.readSBits(m);
       }
       pen = {addWrapped(pen.x, dx), addWrapped(pen.y, dy)};
-      r.control = {(r.start.x + pen.x) >> 1, (r.start.y + pen.y) >> 1};
+      r.control = midpoint(r.start, pen);
     } else {
       int32_t cx = cursor.readSBits(m), cy = cursor.readSBits(m);
       int32_t ax = cursor.readSBits(m), ay = cursor.readSBits(m);
@@ -311,7 +312,7 @@ bool ShapeDecoder::decodeStyleArrays() {
 }
 
 void ShapeDecoder::emitEdge(Point s, Point c, Point e, bool straight) {
-  if (straight) c = {(s.x + e.x) >> 1, (s.y + e.y) >> 1};
+  if (straight) c = midpoint(s, e);
   if (sink_.fill0 || sink_.fill1) addEdge(sink_, s, c, e, straight);
   if (stroking_) stroker_.addEdge(s, c, e, straight);
 }

@@ -88,6 +88,25 @@ TEST(FixedTrigTest, ExactOnTheAxes) {
   EXPECT_EQ(FixedCos(60 << 16), 0x8000);
 }
 
+// Halfway between any two points, however far apart: the sum of two
+// coordinates near the ends of the range no longer fits 32 bits.
+TEST(PointTest, MidpointIsExactAcrossTheWholeRange) {
+  const struct {
+    Point a, b, mid;
+  } kCases[] = {
+      {{INT32_MAX, INT32_MAX}, {INT32_MAX, INT32_MAX}, {INT32_MAX, INT32_MAX}},
+      {{INT32_MIN, INT32_MIN}, {INT32_MIN, INT32_MIN}, {INT32_MIN, INT32_MIN}},
+      {{INT32_MAX, INT32_MIN}, {INT32_MIN, INT32_MAX}, {-1, -1}},
+      {{0x40000000, -0x40000000}, {0x40000001, -0x40000001}, {0x40000000, -0x40000001}},
+      {{3, -3}, {4, -4}, {3, -4}},
+  };
+  for (const auto& c : kCases) {
+    const Point m = midpoint(c.a, c.b);
+    EXPECT_EQ(m.x, c.mid.x) << c.a.x << "," << c.b.x;
+    EXPECT_EQ(m.y, c.mid.y) << c.a.y << "," << c.b.y;
+  }
+}
+
 TEST(FixedTrigTest, WithinAUnitOfTheTrueValues) {
   std::mt19937 random(3);
   std::uniform_int_distribution<Fixed> angle(-(1000 << 16), 1000 << 16);
