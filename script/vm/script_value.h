@@ -67,11 +67,14 @@ class ScriptValue {
   bool isUndefined() const { return kind_ == ValueKind::Undefined; }
   bool isNullish() const { return isNull() || isUndefined(); }
 
+  // Each accessor of a pointer answers for its own kind only: any other
+  // kind gives null, so a caller that skipped the kind test reads nothing
+  // rather than a pointer of another type.
   double asNumber() const { return u_.number; }
   bool asBoolean() const { return u_.boolean != 0; }
-  ScriptString* asString() const { return u_.string; }
-  ScriptObject* asObject() const { return u_.object; }
-  ClipHandle* asClipHandle() const { return u_.clip; }
+  ScriptString* asString() const { return kind_ == ValueKind::String ? u_.string : nullptr; }
+  ScriptObject* asObject() const { return kind_ == ValueKind::Object ? u_.object : nullptr; }
+  ClipHandle* asClipHandle() const { return kind_ == ValueKind::MovieClip ? u_.clip : nullptr; }
   // The clip, or null when it is gone.
   MovieClip* asClip() const;
 

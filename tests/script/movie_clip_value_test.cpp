@@ -38,6 +38,34 @@ TEST(MovieClipValueTest, TheHandleOutlivesTheClip) {
   EXPECT_EQ(toObject(env.rt, v), nullptr);
 }
 
+// A pointer accessor used on a value of another kind gives null, never the
+// payload of that kind read as the wrong type.
+TEST(MovieClipValueTest, PointerAccessorsAnswerOnlyForTheirOwnKind) {
+  ScriptEnv env(7);
+  FakeClip clip(env.rt, "_level0.c");
+  ScriptObject* object = env.rt.heap().create(nullptr);
+  ASSERT_NE(object, nullptr);
+  const struct {
+    const char* name;
+    ScriptValue value;
+    bool string, object, clip;
+  } kCases[] = {
+      {"number", ScriptValue::number(1e300), false, false, false},
+      {"boolean", ScriptValue::boolean(true), false, false, false},
+      {"string", env.str("text"), true, false, false},
+      {"object", ScriptValue::object(object), false, true, false},
+      {"clip", ScriptValue::clip(&clip), false, false, true},
+      {"null", ScriptValue::null(), false, false, false},
+      {"undefined", ScriptValue::undefined(), false, false, false},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(c.value.asString() != nullptr, c.string) << c.name;
+    EXPECT_EQ(c.value.asObject() != nullptr, c.object) << c.name;
+    EXPECT_EQ(c.value.asClipHandle() != nullptr, c.clip) << c.name;
+  }
+  EXPECT_EQ(ScriptValue::object(object).asObject(), object);
+}
+
 TEST(MovieClipValueTest, ClipsWithTheSamePathAreEqual) {
   ScriptEnv env(7);
   FakeClip a(env.rt, "_level0.menu");
