@@ -83,7 +83,7 @@ void setInterval(NativeCallRecord& call) {
   std::vector<ScriptValue> rest(args.begin() + ptrdiff_t(extra), args.end());
   auto timerCall = std::make_unique<ScriptIntervalCall>(rt, targetValue(args[0]), std::move(method), std::move(rest));
   const int32_t id = timers->add(double(period), rt.clock(), std::move(timerCall));
-  call.result = ScriptValue::number(double(id));
+  if (id != 0) call.result = ScriptValue::number(double(id));
 }
 
 void clearInterval(NativeCallRecord& call) {

@@ -187,6 +187,15 @@ void PlayerScripts::trace(std::string_view text) {
 bool PlayerScripts::confirmAbortScript() { return player_.host().confirmAbortScript(); }
 
 bool PlayerScripts::scriptShouldStop() { return player_.host().scriptShouldStop(); }
+void PlayerScripts::limitReached(ScriptLimit limit) {
+  switch (limit) {
+    case ScriptLimit::Recursion: player_.warnOnce(PlayerWarning::Recursion); return;
+    case ScriptLimit::PrototypeChain: player_.warnOnce(PlayerWarning::PrototypeChain); return;
+    case ScriptLimit::StringLength: player_.warnOnce(PlayerWarning::StringLength); return;
+    case ScriptLimit::WithNesting: player_.warnOnce(PlayerWarning::WithNesting); return;
+    case ScriptLimit::Memory: player_.warnOnce(PlayerWarning::ScriptMemory); return;
+  }
+}
 
 MovieClip* PlayerScripts::rootClip() {
   Movie* level0 = player_.findLevel(0);

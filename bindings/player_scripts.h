@@ -110,6 +110,7 @@ class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRo
   void trace(std::string_view text) override;
   bool confirmAbortScript() override;
   bool scriptShouldStop() override;
+  void limitReached(ScriptLimit limit) override;
   MovieClip* rootClip() override;
   MovieClip* resolveTarget(MovieClip* base, std::string_view path) override;
   MovieClip* resolveTargetDynamic(MovieClip* base, std::string_view path) override;

@@ -98,6 +98,9 @@ const char* helpText() {
          "  --trace                   print trace() output to stdout\n"
          "  --max-movie-mb N          refuse movies larger than N MB (512)\n"
          "  --max-bitmap-mb N         skip bitmaps larger than N MB (256)\n"
+         "  --max-script-mb N         stop scripts once they hold N MB (1024)\n"
+         "  --max-instances N         refuse to place more than N clips (100000)\n"
+         "  --max-intervals N         refuse more than N interval timers (10000)\n"
          "\n"
          "Batch rendering (any output option plays headless):\n"
          "  --headless                no window, no sound device, a virtual clock\n"
@@ -192,6 +195,20 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
         return false;
       }
       line.maxBitmapMb = uint32_t(number);
+    } else if (arg == "--max-script-mb") {
+      if (!value(&text)) return false;
+      if (!parseCount(text, 65535, number) || number == 0) {
+        error = "--max-script-mb needs a size from 1 to 65535";
+        return false;
+      }
+      line.maxScriptMb = uint32_t(number);
+    } else if (arg == "--max-instances" || arg == "--max-intervals") {
+      if (!value(&text)) return false;
+      if (!parseCount(text, INT32_MAX, number) || number == 0) {
+        error = arg + " needs a count from 1";
+        return false;
+      }
+      (arg == "--max-instances" ? line.maxInstances : line.maxIntervals) = size_t(number);
     } else if (arg == "--quality") {
       if (!value(&text)) return false;
       line.quality = text;

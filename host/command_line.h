@@ -1,9 +1,12 @@
 #pragma once
 // The command line of the lumora program.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "core/player/interval_timers.h"
+#include "core/stage/display_list.h"
 #include "render/image/frame_buffer.h"
 
 namespace lumora {
@@ -15,6 +18,12 @@ struct CommandLine {
   uint32_t maxMovieMb = 512;
   // Bitmaps whose pixels need more are not decoded; their fills paint red.
   uint32_t maxBitmapMb = 256;
+  // Instances alive at once, and interval timers set at once; a movie that
+  // multiplies either is stopped there.
+  size_t maxInstances = DisplayList::kDefaultMaxInstances;
+  size_t maxIntervals = IntervalTimers::kDefaultMaxTimers;
+  // What scripts may hold (objects, properties, natives' working copies).
+  uint32_t maxScriptMb = 1024;
   std::string quality;  // empty: the player's default
   std::string movie;
   // The location level 0 reports when the movie did not come from `movie`

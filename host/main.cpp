@@ -1,6 +1,7 @@
 // Program entry of the lumora executable.
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "host/headless/headless_run.h"
 #include "host/make_projector.h"
 #include "host/projector_file.h"
+#include "text/device_fonts.h"
 
 namespace {
 
@@ -42,9 +44,7 @@ int runHeadlessProjector(CommandLine& line) {
   return reportStatus(status, reason);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runProgram(int argc, char** argv, bool& windowShown) {
   CommandLine line;
   std::string error;
   if (!parseCommandLine(argc, argv, line, error)) {
@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
     // write nothing and look like success.
     bool noDisplay = false;
     int status = runWindow(line, noDisplay);
+    windowShown = !noDisplay;
     if (!noDisplay) return status;
     const char* display = std::getenv("DISPLAY");
     return reportStatus(kExitUsage, std::string("cannot open the display") +
@@ -88,4 +89,22 @@ int main(int argc, char** argv) {
   if (line.movie.empty()) return runHeadlessProjector(line);
   std::string reason;
   return reportStatus(runHeadless(line, stdout, reason), reason);
+}
+
+}  // namespace
+
+// Memory the system refuses outside the scripts (which stop on their own)
+// ends the run with a status and a line, not with the runtime's abort.
+int main(int argc, char** argv) {
+  int status = kExitMovie;
+  bool windowShown = false;
+  try {
+    status = runProgram(argc, argv, windowShown);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "lumora: out of memory\n");
+  }
+  // The window's toolkit shares fontconfig and keeps using it until the
+  // process ends; a headless run is its only user.
+  if (!windowShown) releaseSystemFontLibrary();
+  return status;
 }

@@ -71,7 +71,9 @@ bool readMovieUrl(const std::string& url, size_t maxBytes, std::vector<uint8_t>&
 }
 
 std::string loadFailure(const Movie& movie) {
-  if (movie.status == Movie::kStatusInvalid) return "not a QMV movie (invalid file header)";
+  // A header that says what is wrong with it says so.
+  if (movie.status == Movie::kStatusInvalid)
+    return "not a QMV movie (invalid file header" + (movie.fault.isSet() ? ": " + movie.fault.reason : "") + ")";
   if (movie.status == Movie::kStatusOutOfMemory) return "movie too large (see --max-movie-mb)";
   if (!movie.headerRead) return "movie ends before its header";
   return "movie has no complete frame";

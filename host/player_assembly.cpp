@@ -24,6 +24,9 @@ PlayerAssemblySettings assemblySettingsFor(const CommandLine& line) {
   settings.scriptTimeoutMs = line.scriptTimeoutMs;
   settings.player.movie.maxMovieBytes = line.maxMovieMb << 20;
   settings.renderLimits.bitmaps.bitmap.maxBitmapBytes = size_t(line.maxBitmapMb) << 20;
+  settings.player.maxInstances = line.maxInstances;
+  settings.scriptHeapBytes = size_t(line.maxScriptMb) << 20;
+  settings.player.maxIntervalTimers = line.maxIntervals;
   return settings;
 }
 
@@ -48,6 +51,7 @@ PlayerAssembly::PlayerAssembly(HostOperations* host, PlayerAssemblySettings sett
   scripts_.setTextChannel(&textChannel_);
   if (settings_.trace) scripts_.setTraceSink(settings_.trace);
   if (settings_.scriptTimeoutMs >= 0) scripts_.fixTimeLimit(settings_.scriptTimeoutMs);
+  scripts_.runtime().setHeapCeiling(settings_.scriptHeapBytes);
   player_.setLoadingPort(&scripts_);
 
   sound_.setObjectListener(&scripts_.soundObjects());

@@ -53,6 +53,8 @@ struct PlayerAssemblySettings {
   PlayerScripts::TraceSink trace;
   // A script time limit from outside the movie (ms); -1 keeps the movie's.
   int32_t scriptTimeoutMs = -1;
+  // The script heap ceiling in bytes (ObjectHeap::setCeiling).
+  size_t scriptHeapBytes = ObjectHeap::kDefaultCeiling;
   // The quality by name (QualityState::setByName); empty: the player's.
   std::string quality;
   // As the player closes for good, the request the movie asked for
@@ -66,7 +68,8 @@ struct PlayerAssemblySettings {
 };
 
 // The settings that every front-end takes from the command line: the
-// quality, the script time limit and the size limits.
+// quality, the script time limit, the size limits and the caps on
+// instances and timers.
 PlayerAssemblySettings assemblySettingsFor(const CommandLine& line);
 
 class PlayerAssembly {

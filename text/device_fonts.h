@@ -52,5 +52,8 @@ std::string deviceFontName(DeviceFontService& fonts, std::string_view requested,
 
 // fontconfig and FreeType; `dpi` is what fontconfig is told of the screen.
 std::unique_ptr<DeviceFontService> makeSystemFontService(int dpi = 96);
+// Gives back what fontconfig keeps for the whole process. Call it once, as
+// the program ends, after every font service is gone.
+void releaseSystemFontLibrary();
 
 }  // namespace lumora

@@ -194,4 +194,6 @@ std::unique_ptr<DeviceFontService> makeSystemFontService(int dpi) {
   return std::make_unique<SystemFontService>(dpi);
 }
 
+void releaseSystemFontLibrary() { FcFini(); }
+
 }  // namespace lumora

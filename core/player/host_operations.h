@@ -42,6 +42,9 @@ class HostOperations {
   // Asked now and then while a script runs: true stops all scripts (the
   // program is closing).
   virtual bool scriptShouldStop() { return false; }
+  // Something the movie cannot see went wrong or was refused (one line,
+  // without the program's name); the front-ends print it on stderr.
+  virtual void warning(const char* text) {}
   virtual void eraseBackground() {}
   virtual void beginCapture() {}
   virtual void endCapture() {}

@@ -5,6 +5,10 @@
 namespace lumora {
 
 int32_t IntervalTimers::add(double intervalMs, int32_t now, std::unique_ptr<IntervalCall> call) {
+  if (timers_.size() >= maxTimers_) {
+    if (refused_) refused_();
+    return 0;
+  }
   int32_t id = nextId_++;
   IntervalTimer& timer = timers_[id];
   timer.interval = intervalMs;

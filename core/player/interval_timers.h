@@ -32,8 +32,16 @@ struct IntervalTimer {
 class IntervalTimers {
  public:
   enum class Mode : uint8_t { Frame = 0, BetweenFrames = 1 };
+  // Timers that create timers would otherwise fill memory.
+  static constexpr size_t kDefaultMaxTimers = 10000;
 
-  // Returns the new timer's id (from 1).
+  // At most `count` timers in the table (cleared ones count until they are
+  // dropped); `refused` runs for each add turned away.
+  void setMaxTimers(size_t count, std::function<void()> refused) {
+    maxTimers_ = count;
+    refused_ = std::move(refused);
+  }
+  // Returns the new timer's id (from 1), or 0 when the table is full.
   int32_t add(double intervalMs, int32_t now, std::unique_ptr<IntervalCall> call);
   // Marks a timer cleared; it is dropped after the next frame tick.
   bool clear(int32_t id);
@@ -53,6 +61,8 @@ class IntervalTimers {
  private:
   std::map<int32_t, IntervalTimer> timers_;
   int32_t nextId_ = 1;
+  size_t maxTimers_ = kDefaultMaxTimers;
+  std::function<void()> refused_;
   bool servicing_ = false;
 };
 

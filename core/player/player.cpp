@@ -32,6 +32,8 @@ Player::Player(HostOperations* host, PlayerSettings settings)
   // A movie without a background tag plays on white, and what it removes
   // disappears.
   displayList_.resetBackground();
+  displayList_.setMaxInstances(settings_.maxInstances);
+  timers_.setMaxTimers(settings_.maxIntervalTimers, [this] { warnOnce(PlayerWarning::IntervalTimers); });
   levels_.push_back(std::make_unique<Movie>(settings_.movie));
   attachMovie(*levels_.front(), 0);
 }
@@ -109,6 +111,7 @@ void Player::unloadLevel(int32_t level) {
 Movie* Player::openLevel(int32_t level, bool keepExisting, bool internal) {
   if (level >= kFirstInternalLevel && !internal) return nullptr;
   if (level == 0 && !keepExisting && level0().fileLength >= 0) close();
+  if (level == 0 && !keepExisting) warnings_.reset();
   if (Movie* existing = findLevel(level)) {
     if (!keepExisting) {
       if (existing->root) displayList_.removeSilently(*existing->root);
@@ -134,6 +137,10 @@ void Player::pushData(Movie& movie, const uint8_t* bytes, size_t count) {
 void Player::endOfData(Movie& movie) {
   movie.endSource();
   movie.checkStart();
+}
+
+void Player::warnOnce(PlayerWarning warning) {
+  if (warnings_.first(warning)) host_->warning(warningText(warning));
 }
 
 int32_t Player::clock() { return maskClock(uint32_t(host_->clock())); }

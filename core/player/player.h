@@ -22,6 +22,7 @@
 #include "core/stage/instance_setup.h"
 #include "core/player/interval_timers.h"
 #include "core/player/loading_port.h"
+#include "core/player/player_warnings.h"
 #include "core/movie/movie.h"
 #include "core/movie/movie_loader.h"
 #include "core/input/player_input.h"
@@ -37,6 +38,12 @@ struct PlayerSettings {
   MovieSettings movie;
   // Deepest nesting of instances below the stage (level roots are 1).
   int maxNesting = DisplayList::kDefaultMaxNesting;
+  // Instances alive at once in the whole player; a movie that keeps
+  // doubling itself under the nesting limit meets this long before memory
+  // runs out.
+  size_t maxInstances = DisplayList::kDefaultMaxInstances;
+  // Interval timers set at once (setInterval).
+  size_t maxIntervalTimers = IntervalTimers::kDefaultMaxTimers;
 };
 
 class Player : public MovieHost {
@@ -137,6 +144,8 @@ class Player : public MovieHost {
   QualityState& quality() { return quality_; }
   IntervalTimers& intervalTimers() { return timers_; }
   HostOperations& host() { return *host_; }
+  // Tells the host of `warning`, once for the movie playing now.
+  void warnOnce(PlayerWarning warning);
   SoundPort& soundPort() { return *sound_; }
   RenderPort& renderPort() { return *render_; }
   LoadingPort& loadingPort() { return *loading_; }
@@ -213,6 +222,7 @@ class Player : public MovieHost {
 
   QualityState quality_;
   IntervalTimers timers_;
+  PlayerWarnings warnings_;
   int32_t frameDelay_ = 0;
   int32_t nextFrameTime_ = 0;
   bool started_ = false;

@@ -81,6 +81,7 @@ void DisplayList::setLifecycle(InstanceLifecycle* lifecycle) {
 }
 
 Instance* DisplayList::childAt(const Instance& parent, int32_t depth) {
+  if (!parent.lastChild || parent.lastChild->depth < depth) return nullptr;
   for (Instance* child = parent.firstChild; child; child = child->next) {
     if (child->depth == depth) return child;
     if (child->depth > depth) break;
@@ -91,20 +92,29 @@ Instance* DisplayList::childAt(const Instance& parent, int32_t depth) {
 // Inserts before the first sibling whose depth is >= the child's, so a
 // newer instance at a shared depth comes first.
 void DisplayList::link(Instance& parent, Instance& child) {
+  child.parent = &parent;
+  if (!parent.lastChild || parent.lastChild->depth < child.depth) {
+    child.next = nullptr;
+    (parent.lastChild ? parent.lastChild->next : parent.firstChild) = &child;
+    parent.lastChild = &child;
+    return;
+  }
   Instance** slot = &parent.firstChild;
   while (*slot && (*slot)->depth < child.depth) slot = &(*slot)->next;
   child.next = *slot;
   *slot = &child;
-  child.parent = &parent;
 }
 
 void DisplayList::unlink(Instance& child) {
   if (!child.parent) return;
+  Instance* before = nullptr;
   for (Instance** slot = &child.parent->firstChild; *slot; slot = &(*slot)->next) {
     if (*slot == &child) {
       *slot = child.next;
+      if (child.parent->lastChild == &child) child.parent->lastChild = before;
       break;
     }
+    before = *slot;
   }
   child.next = nullptr;
   child.parent = nullptr;
@@ -126,7 +136,8 @@ Instance* DisplayList::place(Instance& parent, const PlaceRecord& record) {
   for (const Instance* above = &parent; above->parent; above = above->parent) nesting++;
   if (nesting >= maxNesting_) return nullptr;
   // 1. A version-6 character at the depth keeps it; older movies stack.
-  for (Instance* child = parent.firstChild; child; child = child->next) {
+  const bool aboveAll = !parent.lastChild || parent.lastChild->depth < record.depth;
+  for (Instance* child = aboveAll ? nullptr : parent.firstChild; child; child = child->next) {
     if (child->depth < record.depth) continue;
     if (child->depth == record.depth && versionOf(child->character) >= 6) return nullptr;
     break;
@@ -137,8 +148,13 @@ Instance* DisplayList::place(Instance& parent, const PlaceRecord& record) {
     return nullptr;
   }
   // 3. The record.
+  if (instanceCount_ >= maxInstances_) {
+    lifecycle_->instanceLimitReached();
+    return nullptr;
+  }
   Instance* instance = new (std::nothrow) Instance;
   if (!instance) return nullptr;
+  ++instanceCount_;
   instance->owner = this;
   instance->character = record.character;
   ++record.character->instanceCount;
@@ -241,7 +257,10 @@ void DisplayList::freeInstance(Instance& instance) {
   if (trackedButton_ == &instance) trackedButton_ = nullptr;
   if (instance.character) --instance.character->instanceCount;
   unlink(instance);
-  if (&instance != &stage_) delete &instance;
+  if (&instance != &stage_) {
+    --instanceCount_;
+    delete &instance;
+  }
 }
 
 void DisplayList::sweepRemovals() {
@@ -270,7 +289,7 @@ bool DisplayList::sweepBelow(Instance& parent) {
 void DisplayList::beginRebuild(Instance& instance) {
   rebuilds_.push_back({&instance, instance.firstChild});
   for (Instance* child = instance.firstChild; child; child = child->next) child->parent = nullptr;
-  instance.firstChild = nullptr;
+  instance.firstChild = instance.lastChild = nullptr;
 }
 
 // The previous instance stays in place of the replayed one: its timeline,
@@ -298,7 +317,7 @@ void DisplayList::endRebuild() {
   for (Instance* n = parent.firstChild; n; n = n->next) fresh.push_back(n);
   for (Instance* n : fresh) n->next = nullptr;
   for (Instance* p : previous) p->next = nullptr;
-  parent.firstChild = nullptr;
+  parent.firstChild = parent.lastChild = nullptr;
 
   std::vector<Instance*> result, doomed, activate;
   std::vector<std::pair<Instance*, Instance*>> kept;  // previous, its replay copy
@@ -345,6 +364,7 @@ void DisplayList::endRebuild() {
     (*it)->next = parent.firstChild;
     parent.firstChild = *it;
   }
+  parent.lastChild = result.empty() ? nullptr : result.back();
   for (auto [previousInstance, copy] : kept) keepPrevious(*previousInstance, *copy);
   for (Instance* p : doomed) {
     if (!p->removing) removeInstance(*p, false);

@@ -30,6 +30,8 @@ class DisplayList {
   // until the stack runs out, since each new sprite shows its first frame at
   // once.
   static constexpr int kDefaultMaxNesting = 128;
+  // Instances alive at once, all levels together.
+  static constexpr size_t kDefaultMaxInstances = 100000;
 
   DisplayList();
   ~DisplayList();
@@ -38,6 +40,10 @@ class DisplayList {
 
   void setLifecycle(InstanceLifecycle* lifecycle);
   void setMaxNesting(int levels) { maxNesting_ = levels < 1 ? 1 : levels; }
+  // Places past this many live instances are refused (the lifecycle hears
+  // of it); the stage root is not counted.
+  void setMaxInstances(size_t count) { maxInstances_ = count; }
+  size_t instanceCount() const { return instanceCount_; }
 
   Instance& stageRoot() { return stage_; }
   const Instance& stageRoot() const { return stage_; }
@@ -171,6 +177,8 @@ class DisplayList {
   ActionQueues queues_;
   uint32_t nameCounter_ = 0;
   int maxNesting_ = kDefaultMaxNesting;
+  size_t maxInstances_ = kDefaultMaxInstances;
+  size_t instanceCount_ = 0;
   std::vector<Rebuild> rebuilds_;
   bool pendingRemoval_ = false;
   Instance* trackedButton_ = nullptr;

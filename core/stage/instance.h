@@ -36,6 +36,9 @@ struct Instance {
   Instance* parent = nullptr;
   Instance* next = nullptr;
   Instance* firstChild = nullptr;
+  // The deepest child: scripts mostly place above everything there is, and
+  // that must not walk the whole list (the display list keeps it).
+  Instance* lastChild = nullptr;
 
   Character* character = nullptr;  // null for the stage root
   int32_t depth = 0;

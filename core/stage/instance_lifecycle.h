@@ -14,6 +14,8 @@ class InstanceLifecycle {
 
   // Corrupt data reached the display list.
   virtual void requestQuit() {}
+  // A place was refused: the display list holds its most instances.
+  virtual void instanceLimitReached() {}
 
   // A new instance is linked and named: make its script object and do the
   // set-up of its kind (timeline, clip events, first frame). Activation is

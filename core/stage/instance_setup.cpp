@@ -30,6 +30,8 @@ bool hasScriptObject(CharacterKind kind) {
 
 void PlayerInstanceSetup::requestQuit() { player_.requestQuit(); }
 
+void PlayerInstanceSetup::instanceLimitReached() { player_.warnOnce(PlayerWarning::Instances); }
+
 void PlayerInstanceSetup::setUp(Instance& instance, const PlaceRecord& record, bool rebuilding) {
   CharacterKind kind = instance.character->kind;
   if (hasScriptObject(kind)) {

@@ -12,6 +12,7 @@ class PlayerInstanceSetup : public InstanceLifecycle {
   explicit PlayerInstanceSetup(Player& player) : player_(player) {}
 
   void requestQuit() override;
+  void instanceLimitReached() override;
   void setUp(Instance& instance, const PlaceRecord& record, bool rebuilding) override;
   void activate(Instance& instance) override;
   bool unload(Instance& instance) override;

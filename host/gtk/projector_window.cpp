@@ -272,6 +272,8 @@ void ProjectorWindow::getClientRect(ClientRect& rect) {
   rect.bottom = clientHeight_;
 }
 
+void ProjectorWindow::warning(const char* text) { std::fprintf(stderr, "lumora: %s\n", text); }
+
 bool ProjectorWindow::confirmAbortScript() {
   GtkWidget* dialog = gtk_message_dialog_new(GTK_WINDOW(window_), GTK_DIALOG_MODAL,
                                              GTK_MESSAGE_WARNING, GTK_BUTTONS_YES_NO, "%s",

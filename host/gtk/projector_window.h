@@ -67,6 +67,7 @@ class ProjectorWindow final : public HostOperations, public HostCommandTarget {
   void getClientRect(ClientRect& rect) override;
   bool confirmAbortScript() override;
   bool scriptShouldStop() override;
+  void warning(const char* text) override;
   bool setCursor(CursorKind kind) override;
   void showFrame() override;
   void resizeToMovie(int32_t width, int32_t height) override;

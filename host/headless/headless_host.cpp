@@ -23,6 +23,8 @@ bool HeadlessHost::confirmAbortScript() {
   return true;
 }
 
+void HeadlessHost::warning(const char* text) { std::fprintf(stderr, "lumora: %s\n", text); }
+
 void HeadlessHost::getClientRect(ClientRect& rect) {
   const bool sized = viewWidth_ > 0 && viewHeight_ > 0;
   rect.left = rect.top = 0;

@@ -28,6 +28,7 @@ class HeadlessHost : public HostOperations, public HostCommandTarget {
   // Nobody can answer the slow-script question: the script is stopped, and
   // stderr says so.
   bool confirmAbortScript() override;
+  void warning(const char* text) override;
   // The view: the --size given, else the movie's size.
   void getClientRect(ClientRect& rect) override;
   void setViewSize(int32_t width, int32_t height) {

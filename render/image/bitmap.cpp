@@ -33,7 +33,10 @@ BitmapStatus Bitmap::allocate(BitmapFormat newFormat, int32_t newWidth, int32_t 
   const int32_t newRowBytes = bitmapRowBytes(newFormat, newWidth);
   const uint64_t bytes = uint64_t(newRowBytes) * uint64_t(newHeight);
   if (bytes == 0) return BitmapStatus::Empty;
-  if (bytes > settings.maxBitmapBytes || bytes > SIZE_MAX / 2) return BitmapStatus::Rejected;
+  if (bytes > settings.maxBitmapBytes || bytes > SIZE_MAX / 2) {
+    if (settings.ceilingListener) settings.ceilingListener->bitmapAboveCeiling();
+    return BitmapStatus::Rejected;
+  }
 
   uint8_t* newBits = static_cast<uint8_t*>(systemAllocate(size_t(bytes)));
   if (!newBits) return BitmapStatus::OutOfMemory;

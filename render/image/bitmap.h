@@ -23,10 +23,19 @@ enum class BitmapFormat : uint8_t {
   Video = 6,  // pixels supplied on demand by a video decoder
 };
 
+// Hears of each bitmap left empty because its pixels would need more than
+// the ceiling.
+class BitmapCeilingListener {
+ public:
+  virtual ~BitmapCeilingListener() = default;
+  virtual void bitmapAboveCeiling() = 0;
+};
+
 struct BitmapSettings {
   // Largest pixel block (row bytes x height) a bitmap may allocate. A tag
   // that declares more stays empty instead of asking the system for it.
   size_t maxBitmapBytes = size_t(256) << 20;
+  BitmapCeilingListener* ceilingListener = nullptr;
 };
 
 struct BitmapPalette {

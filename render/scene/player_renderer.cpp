@@ -7,8 +7,12 @@ namespace lumora {
 PlayerRenderer::PlayerRenderer(Player& player, const StageView& view, const StageRenderLimits& limits)
     : player_(player), view_(view) {
   renderer_.setView(view);
-  renderer_.setLimits(limits);
+  StageRenderLimits ours = limits;
+  ours.bitmaps.bitmap.ceilingListener = this;
+  renderer_.setLimits(ours);
 }
+
+void PlayerRenderer::bitmapAboveCeiling() { player_.warnOnce(PlayerWarning::OversizedBitmap); }
 
 void PlayerRenderer::render(DisplayList& displayList, bool all) {
   Movie& movie = player_.level0();

@@ -5,6 +5,7 @@
 // the player's hit tests from the fills of shapes and drawings. A window
 // shows the frame buffer; a headless run writes frames from it.
 #include "core/player/render_port.h"
+#include "render/image/bitmap.h"
 #include "render/scene/shape_hit_testing.h"
 #include "render/scene/stage_renderer.h"
 
@@ -12,7 +13,7 @@ namespace lumora {
 
 class Player;
 
-class PlayerRenderer final : public RenderPort {
+class PlayerRenderer final : public RenderPort, private BitmapCeilingListener {
  public:
   PlayerRenderer(Player& player, const StageView& view, const StageRenderLimits& limits = {});
   PlayerRenderer(const PlayerRenderer&) = delete;
@@ -41,6 +42,9 @@ class PlayerRenderer final : public RenderPort {
   const StageRenderer& renderer() const { return renderer_; }
 
  private:
+  // A refused bitmap paints red; the player says why.
+  void bitmapAboveCeiling() override;
+
   Player& player_;
   StageView view_;
   StageRenderer renderer_;

@@ -1,6 +1,7 @@
 #include "script/lib/array_natives.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -15,11 +16,56 @@
 namespace lumora {
 namespace {
 
-std::vector<ScriptValue> elementsOf(ScriptRuntime& rt, ScriptObject* array) {
-  std::vector<ScriptValue> out;
-  const int32_t n = arrayLength(rt, array);
-  for (int32_t i = 0; i < n && !rt.aborted(); ++i) out.push_back(arrayElement(rt, array, i));
-  return out;
+// Walks of a whole array check the time limit as they go, and the copies
+// they make count against the script heap ceiling: a script sets `length`
+// to anything, and one call must neither freeze the player nor ask the
+// system for gigabytes. An array that holds few of its indexes costs what
+// it holds, not its length.
+
+// The elements [from, to) of `array`: only those it holds when that reads
+// the same (heldElements), else every index. False when the time limit or
+// the heap ceiling stopped the scripts; nothing has been changed then.
+bool readElements(ScriptRuntime& rt, ScriptObject* array, int32_t from, int32_t to, std::vector<HeldElement>& out,
+                  HeapCharge& charge) {
+  out.clear();
+  if (to <= from) return !rt.aborted();
+  if (heldElements(rt, array, from, to, out)) return charge.take(out.size() * sizeof(HeldElement));
+  if (!charge.take(size_t(to - from) * sizeof(HeldElement))) return false;
+  out.reserve(size_t(to - from));
+  for (int32_t i = from; i < to; ++i) {
+    rt.runner().nativeProgress();
+    if (rt.aborted()) return false;
+    out.push_back({i, arrayElement(rt, array, i)});
+  }
+  return true;
+}
+
+// A new Array holding each element at its index, `length` long; indexes
+// not among the elements stay holes.
+ScriptValue makeHeldArray(ScriptRuntime& rt, const std::vector<HeldElement>& elements, int64_t length) {
+  ScriptValue result = newArray(rt);
+  ScriptObject* a = result.asObject();
+  if (!a) return result;
+  for (const HeldElement& e : elements) a->define(rt, Atom::fromInteger(e.index).get(), e.value, 0);
+  setArrayLength(rt, a, int32_t(length));
+  return result;
+}
+
+// Stores the elements into `self` in place of what it held: the length
+// goes to 0 (an Array drops its elements), the elements go to their
+// indexes, and the length becomes `length`.
+void replaceElements(ScriptRuntime& rt, ScriptObject* self, const std::vector<HeldElement>& elements, int32_t length) {
+  setArrayLength(rt, self, 0);
+  for (const HeldElement& e : elements) setArrayElement(rt, self, e.index, e.value);
+  setArrayLength(rt, self, length);
+}
+
+// Results longer than an array can be are refused like any other demand
+// past the heap ceiling.
+bool fitsArrayLength(ScriptRuntime& rt, int64_t length) {
+  if (length <= std::numeric_limits<int32_t>::max()) return true;
+  rt.stopAt(ScriptLimit::Memory);
+  return false;
 }
 
 // Slice clamping against len: negative positions count from the end.
@@ -56,34 +102,55 @@ ScriptValue pop(ScriptRuntime& rt, ScriptObject* self) {
 ScriptValue shift(ScriptRuntime& rt, ScriptObject* self) {
   const int32_t n = arrayLength(rt, self);
   if (n <= 0) return ScriptValue();
+  HeapCharge charge(rt.heap());
+  std::vector<HeldElement> rest;
   ScriptValue first = arrayElement(rt, self, 0);
-  for (int32_t i = 1; i < n; ++i) setArrayElement(rt, self, i - 1, arrayElement(rt, self, i));
-  setArrayLength(rt, self, n - 1);
+  if (!readElements(rt, self, 1, n, rest, charge)) return ScriptValue();
+  for (HeldElement& e : rest) --e.index;
+  replaceElements(rt, self, rest, n - 1);
   return first;
 }
 
 ScriptValue unshift(NativeCallRecord& call, ScriptObject* self) {
   ScriptRuntime& rt = call.rt;
-  const int32_t n = arrayLength(rt, self);
+  const int32_t n = std::max(arrayLength(rt, self), 0);
   const int32_t count = int32_t(call.args.size());
-  for (int32_t i = n - 1; i >= 0; --i) setArrayElement(rt, self, i + count, arrayElement(rt, self, i));
-  for (int32_t i = 0; i < count; ++i) setArrayElement(rt, self, i, call.args[size_t(i)]);
-  setArrayLength(rt, self, n + count);
+  if (!fitsArrayLength(rt, int64_t(n) + count)) return ScriptValue();
+  HeapCharge charge(rt.heap());
+  std::vector<HeldElement> moved;
+  if (!readElements(rt, self, 0, n, moved, charge)) return ScriptValue();
+  for (HeldElement& e : moved) e.index += count;
+  std::vector<HeldElement> all;
+  all.reserve(size_t(count) + moved.size());
+  for (int32_t i = 0; i < count; ++i) all.push_back({i, call.args[size_t(i)]});
+  for (HeldElement& e : moved) all.push_back(std::move(e));
+  replaceElements(rt, self, all, n + count);
   return ScriptValue::number(double(n + count));
 }
 
 ScriptValue concat(NativeCallRecord& call, ScriptObject* self) {
   ScriptRuntime& rt = call.rt;
-  std::vector<ScriptValue> all = elementsOf(rt, self);
+  HeapCharge charge(rt.heap());
+  std::vector<HeldElement> all, part;
+  int64_t length = 0;
+  auto addArray = [&](ScriptObject* array) {
+    const int32_t n = std::max(arrayLength(rt, array), 0);
+    if (!fitsArrayLength(rt, length + n) || !readElements(rt, array, 0, n, part, charge)) return false;
+    if (!charge.take(part.size() * sizeof(HeldElement))) return false;
+    for (HeldElement& e : part) all.push_back({int32_t(length + e.index), std::move(e.value)});
+    length += n;
+    return true;
+  };
+  if (!addArray(self)) return ScriptValue();
   for (const ScriptValue& v : call.args) {
     if (isArray(v)) {
-      std::vector<ScriptValue> more = elementsOf(rt, v.asObject());
-      all.insert(all.end(), more.begin(), more.end());
+      if (!addArray(v.asObject())) return ScriptValue();
     } else {
-      all.push_back(v);
+      if (!fitsArrayLength(rt, length + 1)) return ScriptValue();
+      all.push_back({int32_t(length++), v});
     }
   }
-  return makeArray(rt, all);
+  return makeHeldArray(rt, all, length);
 }
 
 ScriptValue slice(NativeCallRecord& call, ScriptObject* self) {
@@ -92,9 +159,11 @@ ScriptValue slice(NativeCallRecord& call, ScriptObject* self) {
   int32_t start = clampPosition(integerArgument(call, 0, 0), n);
   int32_t end = clampPosition(integerArgument(call, 1, n), n);
   if (end < start) end = start;
-  std::vector<ScriptValue> part;
-  for (int32_t i = start; i < end; ++i) part.push_back(arrayElement(rt, self, i));
-  return makeArray(rt, part);
+  HeapCharge charge(rt.heap());
+  std::vector<HeldElement> part;
+  if (!readElements(rt, self, start, end, part, charge)) return ScriptValue();
+  for (HeldElement& e : part) e.index -= start;
+  return makeHeldArray(rt, part, end - start);
 }
 
 // The arrays whose join is running: an array that holds itself, directly or
@@ -105,17 +174,63 @@ std::vector<ScriptObject*>& joinsRunning() {
   return running;
 }
 
+// The joined text of `self`, or false when it would pass the string cap
+// (the scripts are stopped) or the time limit stopped them.
+bool joinText(ScriptRuntime& rt, ScriptObject* self, const std::string& separator, std::string& text) {
+  const int32_t n = arrayLength(rt, self);
+  const size_t cap = rt.limits().maxStringUnits;
+  auto tooLong = [&] {
+    rt.stopAt(ScriptLimit::StringLength);
+    return false;
+  };
+  auto append = [&](const std::string& piece, int64_t times) {
+    if (piece.empty() || times <= 0) return true;
+    if (uint64_t(times) > (cap - std::min(cap, text.size())) / piece.size()) return tooLong();
+    for (int64_t k = 0; k < times; ++k) {
+      rt.runner().nativeProgress();
+      text += piece;
+    }
+    return !rt.aborted();
+  };
+  if (n <= 0) return true;
+  HeapCharge charge(rt.heap());
+  std::vector<HeldElement> held;
+  if (heldElements(rt, self, 0, n, held)) {
+    // Every missing index reads undefined: its text and the separators
+    // between are counted before anything is built.
+    const std::string missing = toText(rt, ScriptValue());
+    const uint64_t gaps = uint64_t(n) - held.size();
+    if ((uint64_t(n) - 1) * separator.size() + gaps * missing.size() > cap) return tooLong();
+    int64_t next = 0;
+    for (const HeldElement& e : held) {
+      for (; next < e.index; ++next)
+        if ((next > 0 && !append(separator, 1)) || !append(missing, 1)) return false;
+      if (next > 0 && !append(separator, 1)) return false;
+      if (!append(toText(rt, e.value), 1)) return false;
+      next = e.index + 1;
+    }
+    for (; next < n; ++next)
+      if ((next > 0 && !append(separator, 1)) || !append(missing, 1)) return false;
+    return true;
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    if (i > 0 && !append(separator, 1)) return false;
+    rt.runner().nativeProgress();
+    if (rt.aborted()) return false;
+    const std::string piece = toText(rt, arrayElement(rt, self, i));
+    if (!piece.empty() && !append(piece, 1)) return false;
+  }
+  return !rt.aborted();
+}
+
 ScriptValue join(ScriptRuntime& rt, ScriptObject* self, const std::string& separator) {
   auto& running = joinsRunning();
   if (std::find(running.begin(), running.end(), self) != running.end()) return rt.text("");
   running.push_back(self);
   std::string text;
-  const int32_t n = arrayLength(rt, self);
-  for (int32_t i = 0; i < n && !rt.aborted(); ++i) {
-    if (i > 0) text += separator;
-    text += toText(rt, arrayElement(rt, self, i));
-  }
+  const bool joined = joinText(rt, self, separator, text);
   running.pop_back();
+  if (!joined) return ScriptValue();
   return ScriptValue::string(ScriptString::make(text, rt.version()));
 }
 
@@ -131,15 +246,21 @@ ScriptValue splice(NativeCallRecord& call, ScriptObject* self) {
     if (asked < 0) return ScriptValue();
     count = std::min(asked, n - start);
   }
-  std::vector<ScriptValue> kept, removed;
-  for (int32_t i = 0; i < start; ++i) kept.push_back(arrayElement(rt, self, i));
-  for (size_t k = 2; k < call.args.size(); ++k) kept.push_back(call.args[k]);
-  for (int32_t i = start; i < start + count; ++i) removed.push_back(arrayElement(rt, self, i));
-  for (int32_t i = start + count; i < n; ++i) kept.push_back(arrayElement(rt, self, i));
-  ScriptValue result = makeArray(rt, removed);
+  const int32_t items = call.args.size() > 2 ? int32_t(call.args.size() - 2) : 0;
+  if (!fitsArrayLength(rt, int64_t(n) - count + items)) return ScriptValue();
+  // Everything is read before anything changes, so a stopped call leaves
+  // the array as it was.
+  HeapCharge charge(rt.heap());
+  std::vector<HeldElement> kept, removed, tail;
+  if (!readElements(rt, self, 0, start, kept, charge) || !readElements(rt, self, start, start + count, removed, charge) ||
+      !readElements(rt, self, start + count, n, tail, charge))
+    return ScriptValue();
+  for (HeldElement& e : removed) e.index -= start;
+  ScriptValue result = makeHeldArray(rt, removed, count);
   if (result.isUndefined()) return result;
-  setArrayLength(rt, self, 0);
-  for (ScriptValue& v : kept) appendArrayElement(rt, self, std::move(v));
+  for (int32_t k = 0; k < items; ++k) kept.push_back({start + k, call.args[size_t(k) + 2]});
+  for (HeldElement& e : tail) kept.push_back({e.index - count + items, std::move(e.value)});
+  replaceElements(rt, self, kept, n - count + items);
   return result;
 }
 
@@ -170,7 +291,9 @@ ScriptValue sortOn(NativeCallRecord& call, ScriptObject* self) {
   request.sortOn = true;
   request.flags = flagsArgument(call, 1);
   if (isArray(call.args[0])) {
-    for (const ScriptValue& name : elementsOf(rt, call.args[0].asObject())) request.fields.push_back(toKey(rt, name));
+    HeapCharge charge(rt.heap());
+    for (const ScriptValue& name : arrayValues(rt, call.args[0].asObject(), charge)) request.fields.push_back(toKey(rt, name));
+    if (rt.aborted()) return ScriptValue();
   } else {
     request.fields.push_back(toKey(rt, call.args[0]));
   }
@@ -179,11 +302,12 @@ ScriptValue sortOn(NativeCallRecord& call, ScriptObject* self) {
 
 ScriptValue reverse(ScriptRuntime& rt, ScriptObject* self) {
   const int32_t n = arrayLength(rt, self);
-  for (int32_t i = 0, j = n - 1; i < j; ++i, --j) {
-    ScriptValue a = arrayElement(rt, self, i);
-    setArrayElement(rt, self, i, arrayElement(rt, self, j));
-    setArrayElement(rt, self, j, std::move(a));
-  }
+  HeapCharge charge(rt.heap());
+  std::vector<HeldElement> elements;
+  if (n <= 1 || !readElements(rt, self, 0, n, elements, charge)) return ScriptValue::object(self);
+  for (HeldElement& e : elements) e.index = n - 1 - e.index;
+  std::reverse(elements.begin(), elements.end());
+  replaceElements(rt, self, elements, n);
   return ScriptValue::object(self);
 }
 
@@ -197,7 +321,11 @@ void arrayNatives(NativeCallRecord& call) {
   ObjectHold keep(self);
   switch (call.method) {
     case kArrayPush:
-      for (const ScriptValue& v : call.args) appendArrayElement(rt, self, v);
+      for (const ScriptValue& v : call.args) {
+        rt.runner().nativeProgress();
+        if (rt.aborted()) return;
+        appendArrayElement(rt, self, v);
+      }
       call.result = ScriptValue::number(double(arrayLength(rt, self)));
       return;
     case kArrayPop: call.result = pop(rt, self); return;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "script/vm/array_object.h"
 #include "script/vm/common_names.h"
 #include "script/vm/conversions.h"
 #include "script/vm/function_object.h"
@@ -14,15 +15,6 @@ namespace lumora {
 namespace {
 
 AtomRef nameArg(NativeCallRecord& call, size_t i) { return toKey(call.rt, argumentAt(call, i)); }
-
-// The elements of an array-like object: length, then "0", "1", ...
-std::vector<ScriptValue> elementsOf(ScriptRuntime& rt, ScriptObject* array) {
-  std::vector<ScriptValue> out;
-  if (!array) return out;
-  int32_t length = toInteger(rt, array->get(rt, names::length()));
-  for (int32_t i = 0; i < length && !rt.aborted(); ++i) out.push_back(array->get(rt, Atom::fromInteger(i).get()));
-  return out;
-}
 
 // call and apply: a missing, null or undefined thisArg means _global;
 // numbers, booleans and strings are wrapped.
@@ -45,7 +37,8 @@ void broadcastMessage(NativeCallRecord& call, ScriptObject* self) {
   ScriptValue ignored;
   if (rt.version() >= 7) {
     // Version 7 calls the listeners of a copy taken first.
-    for (const ScriptValue& listener : elementsOf(rt, listeners))
+    HeapCharge charge(rt.heap());
+    for (const ScriptValue& listener : arrayValues(rt, listeners, charge))
       callMethod(rt, listener, method.get(), rest, ignored, call.target);
     return;
   }
@@ -90,7 +83,9 @@ void objectNatives(NativeCallRecord& call) {
     case 11: {
       ScriptValue self = thisArgument(call);
       if (!rt.host().mayReachObject(self.objectOrClipObject())) return;
-      std::vector<ScriptValue> list = elementsOf(rt, objectArgument(call, 1));
+      HeapCharge charge(rt.heap());
+      std::vector<ScriptValue> list = arrayValues(rt, objectArgument(call, 1), charge);
+      if (rt.aborted()) return;
       callFunction(rt, call.thisValue, self, list, call.result, call.target);
       return;
     }

@@ -99,9 +99,10 @@ void concat(NativeCallRecord& call, const ScriptString& s) {
     // The same ceiling as the concatenation opcodes: a doubling loop would
     // exhaust memory long before the time limit stops it.
     if (units.size() + piece->length() > rt.limits().maxStringUnits) {
-      rt.setAbort();
+      rt.stopAt(ScriptLimit::StringLength);
       return;
     }
+    if (units.size() + piece->length() >= kLongString) rt.runner().heavyProgress();
     units += piece->units();
   }
   call.result = unitsValue(rt, std::move(units));

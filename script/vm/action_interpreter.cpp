@@ -1,6 +1,7 @@
 #include "script/vm/action_interpreter.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "script/vm/common_names.h"
@@ -39,7 +40,7 @@ void ActionInterpreter::setScriptLimits(uint16_t recursion, uint16_t timeoutSeco
 bool ActionInterpreter::mayCall() {
   const int recursion = std::min(limits_.recursion, limits_.callDepthCeiling);
   if (depth_ >= recursion || nesting_ >= recursion || nesting_ >= limits_.nesting) {
-    rt_.setAbort();
+    rt_.stopAt(ScriptLimit::Recursion);
     return false;
   }
   return true;
@@ -67,7 +68,7 @@ bool ActionInterpreter::beginRun(bool reentrant) {
     lastPoll_ = startTime_;
     actionCounter_ = 0;
   }
-  if (++nesting_ >= limits_.nesting) rt_.setAbort();
+  if (++nesting_ >= limits_.nesting) rt_.stopAt(ScriptLimit::Recursion);
   return true;
 }
 
@@ -92,7 +93,31 @@ void ActionInterpreter::endRun(bool reentrant, ListSource* source) {
   --nesting_;
 }
 
+// Memory the system refuses to a script ends the scripts as the heap
+// ceiling does, and the movie plays on. Only the outermost run catches it:
+// that is where the interpreter's state can be set straight again.
+template <typename Work>
+void ActionInterpreter::guardOutermost(Work&& work, ListSource* source) {
+  if (nesting_ != 0) return work();
+  try {
+    work();
+  } catch (const std::bad_alloc&) {
+    rt_.stopAt(ScriptLimit::Memory);
+    top_ = nullptr;
+    depth_ = 0;
+    rt_.nativeDepth = 0;
+    bytecodeCall_ = false;
+    questionShowing_ = false;
+    nesting_ = 1;
+    endRun(false, source);
+  }
+}
+
 void ActionInterpreter::run(ListSource& source, bool reentrant) {
+  guardOutermost([&] { runLists(source, reentrant); }, &source);
+}
+
+void ActionInterpreter::runLists(ListSource& source, bool reentrant) {
   if (!beginRun(reentrant)) return;
   // A nested run has registers of its own; the outer run's come back after.
   ScriptValue saved[kScratchRegisters];
@@ -214,6 +239,12 @@ void ActionInterpreter::runRegistration(std::span<const uint8_t> code, int versi
 }
 
 bool ActionInterpreter::runFunction(ScriptRuntime&, const FunctionCall& call, ScriptValue& result) {
+  bool ran = false;
+  guardOutermost([&] { ran = callFunctionBody(call, result); }, nullptr);
+  return ran;
+}
+
+bool ActionInterpreter::callFunctionBody(const FunctionCall& call, ScriptValue& result) {
   result.clear();
   const bool fromBytecode = std::exchange(bytecodeCall_, false);
   FunctionData* data = call.function ? call.function->function() : nullptr;

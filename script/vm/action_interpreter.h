@@ -112,6 +112,7 @@ class ActionInterpreter final : public BytecodeRunner {
   void nativeProgress() override {
     if (++actionCounter_ == 0) timeCheck();
   }
+  void heavyProgress() override { timeCheck(); }
   // Whether the context executing now is a constructor's.
   bool constructing() override;
 
@@ -151,6 +152,10 @@ class ActionInterpreter final : public BytecodeRunner {
   void setReferenceLoop(bool on) { referenceLoop_ = on; }
 
  private:
+  template <typename Work>
+  void guardOutermost(Work&& work, ListSource* source);
+  void runLists(ListSource& source, bool reentrant);
+  bool callFunctionBody(const FunctionCall& call, ScriptValue& result);
   bool beginRun(bool reentrant);
   void endRun(bool reentrant, ListSource* source);
   void runEntry(const QueuedList& list);

@@ -1,5 +1,6 @@
 #include "script/vm/array_object.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -176,6 +177,42 @@ void refreshArrayLength(ScriptRuntime& rt, ScriptObject* object) {
     data->forget();
     data->length(rt, *object);
   }
+}
+
+bool heldElements(ScriptRuntime& rt, ScriptObject* object, int32_t from, int32_t to, std::vector<HeldElement>& out) {
+  if (!isArray(object) || to <= from || uint64_t(to - from) <= object->recordCount()) return false;
+  const int version = rt.version();
+  int steps = 0;
+  for (ScriptObject* o = object; o; o = o->prototype(rt)) {
+    if (o->ownerClip() || o->findOwn(names::resolve(), version)) return false;
+    if (++steps > rt.limits().prototypeSteps) return false;
+    if (o == object) continue;
+    for (PropertyRecord* r = o->firstRecord(); r; r = r->next)
+      if (r->name->isIndex()) return false;
+  }
+  std::vector<int32_t> indexes;
+  for (PropertyRecord* r = object->firstRecord(); r; r = r->next) {
+    Atom* n = r->name.get();
+    if (n->isIndex() && n->indexValue() >= from && n->indexValue() < to) indexes.push_back(int32_t(n->indexValue()));
+  }
+  std::sort(indexes.begin(), indexes.end());
+  out.clear();
+  out.reserve(indexes.size());
+  for (int32_t i : indexes) out.push_back({i, arrayElement(rt, object, i)});
+  return true;
+}
+
+std::vector<ScriptValue> arrayValues(ScriptRuntime& rt, ScriptObject* object, HeapCharge& charge) {
+  std::vector<ScriptValue> out;
+  const int32_t n = arrayLength(rt, object);
+  if (n <= 0 || !charge.take(size_t(n) * sizeof(ScriptValue))) return out;
+  out.reserve(size_t(n));
+  for (int32_t i = 0; i < n; ++i) {
+    rt.runner().nativeProgress();
+    if (rt.aborted()) return {};
+    out.push_back(arrayElement(rt, object, i));
+  }
+  return out;
 }
 
 ScriptValue arrayElement(ScriptRuntime& rt, ScriptObject* object, int32_t index) {

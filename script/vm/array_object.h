@@ -11,11 +11,13 @@
 // replaced `length` is read afresh.
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "script/vm/script_value.h"
 
 namespace lumora {
 
+class HeapCharge;
 class ScriptRuntime;
 class ScriptObject;
 
@@ -41,6 +43,25 @@ void setArrayLength(ScriptRuntime& rt, ScriptObject* object, int32_t length);
 // Drops the cached length of an Array and reads `length` again
 // (ASSetPropFlags with nothing to set or clear).
 void refreshArrayLength(ScriptRuntime& rt, ScriptObject* object);
+
+// An element read where the array holds one.
+struct HeldElement {
+  int32_t index;
+  ScriptValue value;
+};
+// The elements of `object` at indexes [from, to) that it really holds, in
+// ascending order, when reading each index of the range would give
+// undefined for every other one: an Array whose own records are fewer than
+// the range is wide, and whose prototype chain holds no index, no
+// __resolve and no clip. False when that does not hold; the caller then
+// reads the range index by index.
+bool heldElements(ScriptRuntime& rt, ScriptObject* object, int32_t from, int32_t to, std::vector<HeldElement>& out);
+
+// The values of any object with a length, index by index (holes read as
+// undefined), for natives that need each one. The copy is charged to the
+// heap and the walk checks the time limit; empty when either stopped the
+// scripts.
+std::vector<ScriptValue> arrayValues(ScriptRuntime& rt, ScriptObject* object, HeapCharge& charge);
 
 ScriptValue arrayElement(ScriptRuntime& rt, ScriptObject* object, int32_t index);
 void setArrayElement(ScriptRuntime& rt, ScriptObject* object, int32_t index, ScriptValue value);

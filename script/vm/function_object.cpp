@@ -24,7 +24,7 @@ bool isFunctionValue(const ScriptValue& v) { return v.isObject() && v.asObject()
 // past the limit stops all scripts instead.
 void runNative(ScriptRuntime& rt, const NativeDispatcher& dispatcher, NativeCallRecord& call) {
   if (rt.nativeDepth >= rt.limits().nativeNesting) {
-    rt.setAbort();
+    rt.stopAt(ScriptLimit::Recursion);
     return;
   }
   ++rt.nativeDepth;
@@ -364,7 +364,7 @@ bool instanceOf(ScriptRuntime& rt, const ScriptValue& object, const ScriptValue&
   for (ScriptObject* e = o->prototype(rt); e; e = e->prototype(rt)) {
     if (e == p || interfaceChainHas(rt, e, p, steps)) return true;
     if (++steps > rt.limits().prototypeSteps) {
-      rt.setAbort();
+      rt.stopAt(ScriptLimit::PrototypeChain);
       return false;
     }
   }

@@ -21,7 +21,28 @@ ObjectHeap::ObjectHeap() : objectPool_(sizeof(ScriptObject), kObjectsPerChunk, f
 
 ObjectHeap::~ObjectHeap() { destroyAll(); }
 
+HeapCharge::~HeapCharge() { heap_.discharge(bytes_); }
+
+bool HeapCharge::take(size_t bytes) {
+  if (!heap_.mayTake(bytes)) return false;
+  heap_.charge(bytes);
+  bytes_ += bytes;
+  return true;
+}
+
+size_t ObjectHeap::bytesInUse() const {
+  return count_ * sizeof(ScriptObject) + records_ * sizeof(PropertyRecord) + charged_;
+}
+
+bool ObjectHeap::mayTake(size_t bytes) {
+  const size_t used = bytesInUse();
+  if (used <= ceiling_ && bytes <= ceiling_ - used) return true;
+  if (ceilingReached_) ceilingReached_();
+  return false;
+}
+
 ScriptObject* ObjectHeap::create(ScriptObject* home) {
+  if (!mayTake(sizeof(ScriptObject))) return nullptr;
   void* memory = objectPool_.allocate();
   if (!memory) return nullptr;
   auto* o = new (memory) ScriptObject(this, home);

@@ -11,6 +11,7 @@
 // objects cannot exhaust the stack.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "base/keyed_hash_table.h"
@@ -49,6 +50,24 @@ struct GcSettings {
   uint32_t growthDenominator = 4;
 };
 
+class ObjectHeap;
+
+// Bytes of a native's working copy, charged to the heap for as long as the
+// charge lives.
+class HeapCharge {
+ public:
+  explicit HeapCharge(ObjectHeap& heap) : heap_(heap) {}
+  ~HeapCharge();
+  HeapCharge(const HeapCharge&) = delete;
+  HeapCharge& operator=(const HeapCharge&) = delete;
+  // False (and the heap's ceiling handler run) when they do not fit.
+  bool take(size_t bytes);
+
+ private:
+  ObjectHeap& heap_;
+  size_t bytes_ = 0;
+};
+
 class ObjectHeap {
  public:
   ObjectHeap();
@@ -61,6 +80,27 @@ class ObjectHeap {
   ScriptObject* create(ScriptObject* home);
 
   size_t objectCount() const { return count_; }
+
+  // The ceiling on what scripts hold: their objects, the objects' property
+  // records and the working copies that natives make while they run. A
+  // script can ask for any amount (an array length, a loop), so past the
+  // ceiling nothing more is made (create and new records give null) and
+  // `reached` runs: the runtime stops all scripts, as at the time limit.
+  static constexpr size_t kDefaultCeiling = size_t(1024) << 20;
+  void setCeiling(size_t bytes, std::function<void()> reached) {
+    ceiling_ = bytes;
+    ceilingReached_ = std::move(reached);
+  }
+  size_t ceiling() const { return ceiling_; }
+  size_t bytesInUse() const;
+  // Whether `bytes` more fit under the ceiling; when not, `reached` runs.
+  bool mayTake(size_t bytes);
+  // A native's working copy of `bytes` comes and goes.
+  void charge(size_t bytes) { charged_ += bytes; }
+  void discharge(size_t bytes) { charged_ -= bytes < charged_ ? bytes : charged_; }
+  // Property records linked into objects and unlinked again.
+  void recordAdded() { ++records_; }
+  void recordRemoved() { --records_; }
   // Entries of the objects' property tables.
   HashEntryPool& propertyEntries() { return propertyEntries_; }
   size_t poolChunkCount() { return objectPool_.chunkCount(); }
@@ -100,6 +140,10 @@ class ObjectHeap {
   HashEntryPool propertyEntries_;
   ScriptObject* first_ = nullptr;
   size_t count_ = 0;
+  size_t records_ = 0;
+  size_t charged_ = 0;
+  size_t ceiling_ = kDefaultCeiling;
+  std::function<void()> ceilingReached_;
   uint32_t lastCollection_ = 0;
   uint32_t threshold_ = 0;
   GcSettings settings_;

@@ -71,6 +71,7 @@ class ScopeChain {
   void dropRangesOutside(uint32_t offset);
 
   size_t size() const { return size_; }
+  bool full() const { return size_ >= kMaxEntries; }
   bool empty() const { return size_ == 0; }
   const ScopeEntry& entry(size_t i) const { return *entries_[i]; }
   size_t rangedCount() const { return ranged_; }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "script/vm/script_limit.h"
 #include "script/vm/script_value.h"
 
 namespace lumora {
@@ -43,6 +44,9 @@ class ScriptHost {
   // Asked every tenth of a second or so while a script runs: true stops
   // all scripts (the program is closing).
   virtual bool scriptShouldStop() { return false; }
+  // Scripts reached one of the limits of ScriptLimit (the runtime's
+  // stopAt and noteLimit call this).
+  virtual void limitReached(ScriptLimit limit) {}
 
   // The root clip of level 0 (the owner of lists that name none).
   virtual MovieClip* rootClip() { return nullptr; }

@@ -123,6 +123,7 @@ PropertyRecord* ScriptObject::findVisible(Atom* name, int version) const {
 PropertyRecord* ScriptObject::append(Atom* name, uint16_t attributes, int version) {
   HashWord headWord = 0;
   const bool chained = table_.lookup(foldKey(name), &headWord);
+  if (!heap_->mayTake(sizeof(PropertyRecord))) return nullptr;
   auto* r = new (std::nothrow) PropertyRecord;
   if (!r) return nullptr;
   r->retain();
@@ -140,6 +141,7 @@ PropertyRecord* ScriptObject::append(Atom* name, uint16_t attributes, int versio
   if (last_) last_->next = r; else first_ = r;
   last_ = r;
   ++recordCount_;
+  heap_->recordAdded();
   if (sameName(name, names::resolve(), version)) resolveRecord_ = r;
   if (sameName(name, names::proto(), version)) protoRecord_ = r;
   return r;
@@ -168,6 +170,7 @@ void ScriptObject::unlinkRecord(PropertyRecord* r) {
   r->prev = r->next = r->nextSameFold = nullptr;
   r->linked = false;
   --recordCount_;
+  heap_->recordRemoved();
   r->release();
 }
 
@@ -218,7 +221,7 @@ bool ScriptObject::get(ScriptRuntime& rt, Atom* name, ScriptValue& out, bool res
     ScriptObject* next = o->prototype(rt);
     if (!next) break;
     if (++steps > rt.limits().prototypeSteps) {
-      rt.setAbort();
+      rt.stopAt(ScriptLimit::PrototypeChain);
       return false;
     }
     o = next;
@@ -257,7 +260,7 @@ PropertyRecord* ScriptObject::put(ScriptRuntime& rt, Atom* name, ScriptValue val
     int steps = 0;
     for (ScriptObject* p = prototype(rt); p; p = p->prototype(rt)) {
       if (++steps > rt.limits().prototypeSteps) {
-        rt.setAbort();
+        rt.stopAt(ScriptLimit::PrototypeChain);
         return nullptr;
       }
       if (!p->hasAccessors()) continue;
@@ -369,7 +372,7 @@ std::vector<AtomRef> ScriptObject::enumerate(ScriptRuntime& rt) {
   int objects = 0;
   for (ScriptObject* o = this; o; o = o->prototype(rt)) {
     if (++objects > rt.limits().enumerationObjects) {
-      rt.setAbort();
+      rt.stopAt(ScriptLimit::PrototypeChain);
       break;
     }
     for (PropertyRecord* r = o->first_; r; r = r->next) {
@@ -436,7 +439,7 @@ bool ScriptObject::isPrototypeOf(ScriptRuntime& rt, const ScriptValue& v) {
   for (ScriptObject* p = o->prototype(rt); p; p = p->prototype(rt)) {
     if (p == this) return true;
     if (++steps > rt.limits().prototypeSteps) {
-      rt.setAbort();
+      rt.stopAt(ScriptLimit::PrototypeChain);
       return false;
     }
   }

@@ -44,10 +44,22 @@ ScriptHostStandIn standInHost;
 
 ScriptRuntime::ScriptRuntime() : host_(&standInHost) {
   setClock(processClock);
+  setHeapCeiling(ObjectHeap::kDefaultCeiling);
   nativeClasses_.add(engineClasses());
 }
 
 void ScriptRuntime::setHost(ScriptHost* host) { host_ = host ? host : &standInHost; }
+
+void ScriptRuntime::stopAt(ScriptLimit limit) {
+  if (!abort_) noteLimit(limit);
+  abort_ = true;
+}
+
+void ScriptRuntime::noteLimit(ScriptLimit limit) { host_->limitReached(limit); }
+
+void ScriptRuntime::setHeapCeiling(size_t bytes) {
+  heap_.setCeiling(bytes, [this] { stopAt(ScriptLimit::Memory); });
+}
 
 void ScriptRuntime::setClock(MillisecondClock clock) {
   clock_ = clock ? std::move(clock) : MillisecondClock(processClock);

@@ -18,6 +18,7 @@
 #include "script/vm/garbage_collector.h"
 #include "script/vm/native_class_table.h"
 #include "script/vm/random_generator.h"
+#include "script/vm/script_limit.h"
 #include "script/vm/script_value.h"
 
 namespace lumora {
@@ -29,6 +30,10 @@ struct PropertyRecord;
 // Defined by the application that embeds the engine (the player's in
 // bindings/script_embedder.h); the engine never looks into it.
 class ScriptEmbedder;
+
+// Strings from this many units up take long enough to copy that making one
+// checks the time limit (BytecodeRunner::heavyProgress).
+constexpr size_t kLongString = size_t(1) << 16;
 
 struct ScriptLimits {
   int prototypeSteps = 256;   // longer chains stop all scripts
@@ -65,6 +70,9 @@ class BytecodeRunner {
   // A native working through a long loop reports now and then, so the
   // script time limit also stops natives that never run byte code.
   virtual void nativeProgress() {}
+  // A step that alone took long (a copy of a long string): the time limit
+  // is checked now rather than after thousands of such steps.
+  virtual void heavyProgress() {}
   // Whether the code running now runs as a constructor (new F()).
   virtual bool constructing() { return false; }
 };
@@ -114,8 +122,15 @@ class ScriptRuntime {
   bool aborted() const { return abort_; }
   void setAbort() { abort_ = true; }
   void clearAbort() { abort_ = false; }
+  // All scripts stop because `limit` was reached, and the host hears of it.
+  void stopAt(ScriptLimit limit);
+  // The host hears that `limit` was reached; the scripts go on.
+  void noteLimit(ScriptLimit limit);
 
   ObjectHeap& heap() { return heap_; }
+  // The script heap ceiling (ObjectHeap::setCeiling); reaching it stops all
+  // scripts.
+  void setHeapCeiling(size_t bytes);
   const ScriptLimits& limits() const { return limits_; }
   ScriptLimits& limits() { return limits_; }
 

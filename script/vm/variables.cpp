@@ -52,7 +52,7 @@ bool inheritsAccessors(ScriptRuntime& rt, ScriptObject* o, Atom* name) {
   int steps = 0;
   for (ScriptObject* p = o->prototype(rt); p; p = p->prototype(rt)) {
     if (++steps > rt.limits().prototypeSteps) {
-      rt.setAbort();
+      rt.stopAt(ScriptLimit::PrototypeChain);
       return false;
     }
     if (!p->hasAccessors()) continue;

@@ -1,5 +1,6 @@
 // Bitmaps that declare more pixels than the ceiling allows are never
-// allocated: the movie plays on and their fills paint the fallback red.
+// allocated: the movie plays on, their fills paint the fallback red, and
+// stderr says why once.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -31,7 +32,10 @@ class BitmapCeilingTest : public ::testing::Test {
                                              LUMORA_BINARY_DIR + "/fixtures/huge_bitmaps.qmv",
                                          dir);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    // Every run refuses the 65535 x 65535 bitmap, drawn on every frame.
+    EXPECT_EQ(r.err,
+              "lumora: a bitmap needs more memory than the limit (--max-bitmap-mb); it was not decoded and "
+              "paints red\n");
     test::Image image;
     EXPECT_TRUE(test::readPng(out / "frame-00000.png", image));
     return image;

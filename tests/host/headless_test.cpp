@@ -73,9 +73,14 @@ TEST_F(HeadlessTest, MovieProblemsExitWithStatusTwoAndOneLine) {
   Bytes notAMovie = {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0};
   Bytes lengthOnly = movie(layout, cat(showFrame(), endTag()));
   lengthOnly.resize(12);
+  Bytes endlessLength = movie(layout, cat(showFrame(), endTag()));
+  endlessLength[4] = endlessLength[5] = endlessLength[6] = endlessLength[7] = 0xFF;
   Case cases[] = {
       {"not-a-movie.qmv", notAMovie, "invalid file header"},
       {"truncated.qmv", lengthOnly, "before its header"},
+      // A placeholder length says which length is wrong, not only that
+      // something is.
+      {"endless-length.qmv", endlessLength, "file length 4294967295 is not a valid movie length"},
       {"corrupt.qmv", movie(layout, cat(showFrame(), corruptHeader, endTag())), "corrupt movie"},
   };
   for (const Case& c : cases) {

@@ -29,6 +29,9 @@ std::vector<std::filesystem::path> fixtureMovies() {
   std::error_code error;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(
            std::string(LUMORA_BINARY_DIR) + "/fixtures", error)) {
+    // The hostile movies push the player to a limit each, by design and at
+    // length; mutated they would spend the suite's time finding nothing new.
+    if (entry.path().parent_path().filename() == "hostile") continue;
     if (entry.path().extension() == ".qmv") movies.push_back(entry.path());
   }
   std::sort(movies.begin(), movies.end());

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 struct TraceCase {
   const char* name;
-  const char* movie;  // under fixtures/script
+  const char* movie;  // under fixtures/script (hostile movies in ../hostile)
   const char* options;
   const char* out;
   const char* errContains;  // "" for an empty stderr
@@ -36,10 +36,14 @@ TEST_P(ScriptTrace, PrintsWhatTheScriptsTrace) {
   fs::remove_all(dir);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, c.out);
-  if (*c.errContains)
-    EXPECT_NE(r.err.find(c.errContains), std::string::npos) << r.err;
-  else
+  if (*c.errContains) {
+    // Said once for the movie, however often the movie runs into it.
+    const size_t at = r.err.find(c.errContains);
+    EXPECT_NE(at, std::string::npos) << r.err;
+    if (at != std::string::npos) EXPECT_EQ(r.err.find(c.errContains, at + 1), std::string::npos) << r.err;
+  } else {
     EXPECT_EQ(r.err, "");
+  }
 }
 
 const TraceCase kCases[] = {
@@ -51,7 +55,7 @@ const TraceCase kCases[] = {
      "before the loop\n", "time limit"},
     {"time_out_stops_a_native_sort", "long_sort", "--trace --frames 3 --script-timeout-ms 100", "",
      "time limit"},
-    {"recursion_stops_all_scripts", "recursion", "--trace --frames 3", "", ""},
+    {"recursion_stops_all_scripts", "recursion", "--trace --frames 3", "", "recursion limit"},
     {"handler_calls_each_frame", "enter_frame_handler", "--trace --frames 4",
      "defined\nenter 1\nenter 2\nenter 3\n", ""},
     {"call_frame_runs_the_frame_first", "call_frame", "--trace --frames 3",
@@ -101,6 +105,23 @@ const TraceCase kCases[] = {
      "frame 1\nframe 2\nframe 3\nframe 4\ntick 1\nframe 5\nping\nframe 6\nframe 7\ntick 2\nframe 8\n"
      "frame 9\nping\nframe 10\ntick 3\n",
      ""},
+    // Hostile movies: each limit stops or refuses what the movie asks for,
+    // says so on stderr once, and the movie plays on.
+    {"field_edges_stay_in_range", "../hostile/huge_field", "--trace --frames 1", "true\n", ""},
+    {"drawing_with_huge_coordinates", "../hostile/huge_drawing", "--trace --frames 2", "drawn\n", ""},
+    {"cyclic_prototypes_stop_all_scripts", "../hostile/prototype_cycle", "--trace --frames 1", "", "prototype chain"},
+    {"with_nested_too_deep_skips_its_body", "../hostile/with_depth", "--trace --frames 1", "after\n", "'with'"},
+    {"join_past_the_string_cap_stops_all_scripts", "../hostile/join_cap", "--trace --frames 1", "", "string longer"},
+    {"sparse_arrays_cost_their_elements", "../hostile/sparse_slice", "--trace --frames 1",
+     "2000000000\nmore\nlast\n", ""},
+    {"apply_of_a_huge_length_meets_the_heap_ceiling", "../hostile/apply_ceiling", "--trace --frames 2", "",
+     "more memory than the limit"},
+    {"object_flood_meets_a_small_heap_ceiling", "../hostile/object_flood", "--trace --frames 2 --max-script-mb 2", "",
+     "more memory than the limit"},
+    {"self_placing_sprite_meets_the_instance_cap", "../hostile/self_placing", "--frames 3 --max-instances 200", "",
+     "more instances than the limit"},
+    {"interval_flood_meets_the_timer_cap", "../hostile/interval_flood", "--frames 6 --max-intervals 10", "",
+     "more interval timers than the limit"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Movies, ScriptTrace, ::testing::ValuesIn(kCases),

@@ -9,6 +9,7 @@
 
 #include "script/vm/array_object.h"
 #include "script/lib/array_sorter.h"
+#include "script/vm/script_host.h"
 #include "script_test_support.h"
 
 namespace lumora {
@@ -176,6 +177,151 @@ TEST(ArrayNativesTest, JoinOfNestedUndefinedAndSelfHoldingArrays) {
     EXPECT_EQ(env.text(call(env, kArrayJoin, a, {env.str("|")})),
               version >= 7 ? "1|2,3,undefined|undefined|" : "1|2,3,||");
   }
+}
+
+// A runner whose time limit strikes after a given number of progress
+// reports from natives, and a host that records the limits reached.
+class LimitedRunner final : public BytecodeRunner {
+ public:
+  LimitedRunner(ScriptRuntime& rt, int reports) : rt_(rt), left_(reports) {}
+  bool runFunction(ScriptRuntime&, const FunctionCall&, ScriptValue&) override { return false; }
+  void nativeProgress() override {
+    if (--left_ <= 0) rt_.setAbort();
+  }
+
+ private:
+  ScriptRuntime& rt_;
+  int left_;
+};
+
+class LimitRecorder final : public ScriptHost {
+ public:
+  void limitReached(ScriptLimit limit) override { limits.push_back(limit); }
+  std::vector<ScriptLimit> limits;
+};
+
+// Every native that walks a whole array reports progress, and one stopped
+// by the time limit leaves the array as it was.
+TEST(ArrayNativesTest, LongWalksStopAtTheTimeLimitAndLeaveTheArrayAsItWas) {
+  struct Case {
+    const char* name;
+    ArrayMethod method;
+    Values args;
+  };
+  const Case cases[] = {
+      {"reverse", kArrayReverse, {}},
+      {"splice", kArraySplice, {ScriptEnv::num(1), ScriptEnv::num(1)}},
+      {"slice", kArraySlice, {}},
+      {"concat", kArrayConcat, {ScriptEnv::num(1)}},
+      {"join", kArrayJoin, {}},
+      {"toString", kArrayToString, {}},
+      {"shift", kArrayShift, {}},
+      {"unshift", kArrayUnshift, {ScriptEnv::num(1)}},
+  };
+  for (const Case& c : cases) {
+    ScriptEnv env(7);
+    Values values;
+    for (int i = 0; i < 5000; ++i) values.push_back(env.num(i));
+    ScriptValue a = array(env, values);
+    const std::string before = joined(env, a);
+    LimitedRunner runner(env.rt, 1000);
+    env.rt.setRunner(&runner);
+    call(env, c.method, a, c.args);
+    EXPECT_TRUE(env.rt.aborted()) << c.name;
+    env.rt.setRunner(nullptr);
+    env.rt.clearAbort();
+    EXPECT_EQ(joined(env, a), before) << c.name;
+  }
+}
+
+// An array whose length is far beyond what it holds costs what it holds:
+// each of these would otherwise make two billion values.
+TEST(ArrayNativesTest, SparseArraysCostTheirElementsNotTheirLength) {
+  ScriptEnv env(7);
+  installArray(env);
+  auto sparse = [&] {
+    ScriptValue a = array(env, {env.str("first")});
+    env.put(a, "1999999999", env.str("last"));
+    return a;
+  };
+  ScriptValue part = call(env, kArraySlice, sparse(), {env.num(1999999998)});
+  EXPECT_EQ(lengthOf(env, part), 2);
+  EXPECT_EQ(env.text(env.get(part, "1")), "last");
+
+  ScriptValue both = call(env, kArrayConcat, sparse(), {env.str("more")});
+  EXPECT_EQ(lengthOf(env, both), 2000000001);
+  EXPECT_EQ(env.text(env.get(both, "1999999999")), "last");
+  EXPECT_EQ(env.text(env.get(both, "2000000000")), "more");
+  EXPECT_LT(both.asObject()->recordCount(), 8u);  // three elements, not two billion
+
+  ScriptValue cut = sparse();
+  ScriptValue removed = call(env, kArraySplice, cut, {env.num(1), env.num(1), env.str("new")});
+  EXPECT_EQ(lengthOf(env, removed), 1);
+  EXPECT_EQ(lengthOf(env, cut), 2000000000);
+  EXPECT_EQ(env.text(env.get(cut, "1")), "new");
+  EXPECT_EQ(env.text(env.get(cut, "1999999999")), "last");
+
+  ScriptValue turned = call(env, kArrayReverse, sparse());
+  EXPECT_EQ(env.text(env.get(turned, "0")), "last");
+  EXPECT_EQ(env.text(env.get(turned, "1999999999")), "first");
+  EXPECT_LT(turned.asObject()->recordCount(), 8u);
+
+  ScriptValue moved = sparse();
+  EXPECT_EQ(env.text(call(env, kArrayShift, moved)), "first");
+  EXPECT_EQ(env.text(env.get(moved, "1999999998")), "last");
+  EXPECT_EQ(call(env, kArrayUnshift, moved, {env.str("a")}).asNumber(), 2000000000);
+  EXPECT_EQ(env.text(env.get(moved, "1999999999")), "last");
+
+  // A prototype that holds an index is seen through the holes, so the walk
+  // reads every index instead: the result is the same either way.
+  ScriptValue small = array(env, {env.str("a")});
+  env.put(small, "3", env.str("d"));
+  ScriptValue proto = env.get(env.get(ScriptValue::object(env.rt.global()), "Array"), "prototype");
+  env.put(proto, "1", env.str("inherited"));
+  EXPECT_EQ(joined(env, call(env, kArraySlice, small)), "a,inherited,undefined,d");
+  proto.asObject()->remove(env.rt, Atom::intern("1").get());
+  EXPECT_EQ(joined(env, call(env, kArraySlice, small)), "a,undefined,undefined,d");
+}
+
+// A join longer than the string cap stops the scripts and says why,
+// without building the text first.
+TEST(ArrayNativesTest, JoinPastTheStringCapStopsTheScripts) {
+  ScriptEnv env(7);
+  LimitRecorder host;
+  env.rt.setHost(&host);
+  ScriptValue a = array(env, {env.str("x")});
+  env.put(a, "length", env.num(100000000));
+  EXPECT_TRUE(call(env, kArrayJoin, a, {env.str("--")}).isUndefined());
+  EXPECT_TRUE(env.rt.aborted());
+  EXPECT_EQ(host.limits, std::vector<ScriptLimit>{ScriptLimit::StringLength});
+  env.rt.clearAbort();
+  env.rt.limits().maxStringUnits = 1000;
+  ScriptValue dense = array(env, Values(600, env.str("ab")));
+  EXPECT_TRUE(call(env, kArrayJoin, dense).isUndefined());
+  EXPECT_TRUE(env.rt.aborted());
+  env.rt.setHost(nullptr);
+}
+
+// What a script holds has a ceiling: past it nothing more is made, the
+// scripts stop, and the host hears of it once for each stop.
+TEST(ArrayNativesTest, TheHeapCeilingStopsTheScripts) {
+  ScriptEnv env(7);
+  LimitRecorder host;
+  env.rt.setHost(&host);
+  env.rt.setHeapCeiling(env.rt.heap().bytesInUse() + 64 * 1024);
+  ScriptValue a = array(env, {});
+  for (int i = 0; i < 100000 && !env.rt.aborted(); ++i) call(env, kArrayPush, a, {env.obj()});
+  EXPECT_TRUE(env.rt.aborted());
+  EXPECT_LE(env.rt.heap().bytesInUse(), env.rt.heap().ceiling());
+  EXPECT_EQ(host.limits, std::vector<ScriptLimit>{ScriptLimit::Memory});
+  env.rt.clearAbort();
+  // A working copy as long as a script-set length is refused up front.
+  env.rt.setHeapCeiling(env.rt.heap().bytesInUse() + 1024 * 1024);
+  ScriptValue huge = array(env, {});
+  env.put(huge, "length", env.num(2000000000));
+  EXPECT_TRUE(call(env, kArraySortOn, env.obj(), {huge}).isUndefined());
+  EXPECT_TRUE(env.rt.aborted());
+  env.rt.setHost(nullptr);
 }
 
 struct SortCase {

@@ -60,9 +60,10 @@ void doWith(OpcodeStep& step) {
     scopeValue = ScriptValue::object(o);
   }
   ActionContext& cx = step.cx;
-  if (!scopeValue.isUndefined() && cx.hasScope &&
-      cx.scope.add(scopeValue, static_cast<uint32_t>(start), static_cast<uint32_t>(end)))
-    return;
+  if (!scopeValue.isUndefined() && cx.hasScope) {
+    if (cx.scope.add(scopeValue, static_cast<uint32_t>(start), static_cast<uint32_t>(end))) return;
+    if (cx.scope.full()) step.rt.noteLimit(ScriptLimit::WithNesting);
+  }
   step.next = end;
 }
 

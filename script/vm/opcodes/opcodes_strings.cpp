@@ -19,9 +19,12 @@ ScriptValue concatenateStrings(ScriptRuntime& rt, const ScriptValue& a, const Sc
   ScriptStringRef sa = toScriptString(rt, a);
   ScriptStringRef sb = toScriptString(rt, b);
   if (sa->length() + sb->length() > rt.limits().maxStringUnits) {
-    rt.setAbort();
+    rt.stopAt(ScriptLimit::StringLength);
     return ScriptValue();
   }
+  // A loop of long concatenations spends its time in the copies, far more
+  // than its action count shows.
+  if (sa->length() + sb->length() >= kLongString) rt.runner().heavyProgress();
   const int version = rt.version();
   // Two Unicode strings joined in Unicode code keep their units as they are:
   // the same units that re-reading the joined UTF-8 bytes would give.
