@@ -11,6 +11,7 @@
 #include "bindings/local_text_channel_natives.h"
 #include "bindings/script_embedder.h"
 #include "bindings/security_natives.h"
+#include "bindings/shared_object_natives.h"
 #include "bindings/sound_natives.h"
 #include "bindings/text/style_sheet_natives.h"
 #include "bindings/text/text_field_natives.h"
@@ -38,6 +39,7 @@ constexpr NativeClass kPlayerClasses[] = {
     kKeyNatives,               // 800
     kClipNatives,              // 900
     kClipDrawingNatives,       // 901
+    kSharedObjectNatives,      // 2106
     kLocalTextChannelNatives,  // 2341
 };
 
@@ -53,7 +55,6 @@ constexpr NativeClass kReservedClasses[] = {
     {2101, "NetStream", nativesNotBuilt},
     {2102, "Camera", nativesNotBuilt},
     {2104, "Microphone", nativesNotBuilt},
-    {2106, "SharedObject", nativesNotBuilt},
     {2107, "System.showSettings, exactSettings", nativesNotBuilt},
     {2200, "LocalConnection", nativesNotBuilt},
     {2201, "System.Product", nativesNotBuilt},

@@ -43,6 +43,10 @@ PlayerScripts::PlayerScripts(Player& player)
   embedder_.setIntervalTimers(&player.intervalTimers());
   embedder_.setClipLoads(&clipLoads_);
   embedder_.setDataLoads(&dataLoads_);
+  embedder_.setSharedObjects(&sharedObjects_);
+  sharedObjects_.setRuntime(&rt_);
+  sharedObjects_.setMovieUrls([this](MovieClip* clip) { return movieUrlOf(clip); });
+  sharedObjects_.setClassTable([this] { return registeredClasses(); });
   unclaimedGlobal_ = makeEnvironmentCore(rt_);
   if (unclaimedGlobal_) unclaimedGlobal_->hold();
   rt_.setPaths(&paths_);
@@ -55,6 +59,8 @@ PlayerScripts::PlayerScripts(Player& player)
 }
 
 PlayerScripts::~PlayerScripts() {
+  sharedObjects_.flushAll(rt_);
+  embedder_.setSharedObjects(nullptr);
   // The sound part and the fields stop reporting while the heap is whole.
   soundObjects_.detach();
   textFieldScripts_.detach();

@@ -27,6 +27,7 @@
 #include "bindings/loading/player_data_loads.h"
 #include "bindings/script_embedder.h"
 #include "bindings/script_sound_objects.h"
+#include "bindings/shared_objects.h"
 #include "bindings/text/script_text_fields.h"
 #include "net/sandbox_service.h"
 #include "script/vm/script_host.h"
@@ -85,6 +86,10 @@ class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRo
   // Whether a script asked for a redraw after the current event; taking it
   // clears it.
   bool takeUpdateRequest() { return std::exchange(updateRequested_, false); }
+
+  // The player's local shared objects; a host plugs in their storage, the
+  // settings and the panel.
+  SharedObjects& sharedObjects() { return sharedObjects_; }
 
   // What the player's sound part reports to: a host plugs it in with
   // PlayerSound::setObjectListener. Sound objects play through the attached
@@ -203,6 +208,8 @@ class PlayerScripts final : public ScriptBinding, public ScriptHost, public GcRo
   bool updateRequested_ = false;
   ScriptSoundObjects soundObjects_{*this};
   ScriptTextFields textFieldScripts_;
+  // Goes first: its records leave the registry before the heap frees them.
+  SharedObjects sharedObjects_;
 };
 
 }  // namespace lumora

@@ -16,6 +16,7 @@ namespace lumora {
 class IntervalTimers;
 class LocalTextChannel;
 class PlayerScripts;
+class SharedObjects;
 
 class ScriptEmbedder {
  public:
@@ -39,6 +40,10 @@ class ScriptEmbedder {
   IntervalTimers* intervalTimers() const { return intervalTimers_; }
   void setIntervalTimers(IntervalTimers* timers) { intervalTimers_ = timers; }
 
+  // The player's local shared objects; null without a player.
+  SharedObjects* sharedObjects() const { return sharedObjects_; }
+  void setSharedObjects(SharedObjects* objects) { sharedObjects_ = objects; }
+
   // The text channel to local programs; null when the player has none.
   LocalTextChannel* textChannel() const { return textChannel_; }
   void setTextChannel(LocalTextChannel* channel) { textChannel_ = channel; }
@@ -53,6 +58,7 @@ class ScriptEmbedder {
   SoundService* sounds_ = &standInSounds_;
   IntervalTimers* intervalTimers_ = nullptr;
   LocalTextChannel* textChannel_ = nullptr;
+  SharedObjects* sharedObjects_ = nullptr;
 };
 
 // The embedder of a runtime that the player's classes were registered

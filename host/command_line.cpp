@@ -116,6 +116,7 @@ const char* helpText() {
          "  --date ISO                the date the run starts at\n"
          "  --net-settle-ms N         wait up to N ms for transfers at each frame\n"
          "  --quiet                   no progress line or summary on a terminal\n"
+         "  --panel-answer A          answer the settings panel: allow, deny or never\n"
          "\n"
          "Other:\n"
          "  --make-projector MOVIE -o OUT  write a projector that plays MOVIE\n"
@@ -252,6 +253,15 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
     } else if (arg == "-o") {
       if (!value(&text)) return false;
       line.projectorOut = text;
+    } else if (arg == "--panel-answer") {
+      if (!value(&text)) return false;
+      std::string answer = text;
+      for (char& c : answer) c = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+      if (answer != "allow" && answer != "deny" && answer != "never") {
+        error = "--panel-answer needs allow, deny or never";
+        return false;
+      }
+      line.panelAnswer = answer;
     } else if (arg == "--audio-out") {
       if (!value(&text)) return false;
       line.audioOut = text;

@@ -69,6 +69,10 @@ struct CommandLine {
   bool registerFileTypes = false;
   // No progress line or summary on a terminal (--quiet).
   bool quiet = false;
+  // How a headless run answers the settings panel's questions
+  // (--panel-answer): "allow", "deny", or "never" (nobody can be asked).
+  // The window declines them until it shows the panel.
+  std::string panelAnswer = "deny";
   // Options of the contract that this build reads but cannot act on yet.
   std::vector<std::string> ignored;
 };

@@ -32,6 +32,7 @@ PlayerAssemblySettings assemblySettingsFor(const CommandLine& line) {
 
 PlayerAssembly::PlayerAssembly(HostOperations* host, PlayerAssemblySettings settings)
     : settings_(std::move(settings)),
+      panels_(settings_.panelAnswer),
       player_(host, settings_.player),
       fonts_(makeSystemFontService(96)),
       textFields_(player_, fonts_.get()),
@@ -70,6 +71,20 @@ PlayerAssembly::PlayerAssembly(HostOperations* host, PlayerAssemblySettings sett
   fetcher_.setLocalFilesRefused(security_.administrator().localFileReadDisable);
   scripts_.setSandbox(&security_);
   player_.loader().setFetcher(&fetcher_);
+
+  // Local shared objects, the user's settings they are limited by, and the
+  // panel that asks for more room; the legacy cross-domain question goes
+  // to the same panel.
+  storedSettings_ = std::make_unique<StoredSettings>(scripts_.runtime(), scripts_.sharedObjects());
+  userSettings_ = storedSettings_.get();
+  SharedObjects& sharedObjects = scripts_.sharedObjects();
+  sharedObjects.setStorage(&storage_);
+  sharedObjects.setSettings(userSettings_);
+  sharedObjects.setPanels(&panels_);
+  sharedObjects.setAdministratorLimit(security_.administrator().localStorageLimit);
+  panels_.setSettings(userSettings_);
+  player_.setPanelManager(&panels_);
+  security_.setLegacyQuestion(&legacyQuestion_);
 }
 
 PlayerAssembly::~PlayerAssembly() { shutDown(); }
@@ -86,9 +101,18 @@ void PlayerAssembly::shutDown() {
   // tears its sounds down.
   audio_->shutdown();
   player_.close();
+  // What changed in shared objects is written as the player closes.
+  scripts_.sharedObjects().flushAll(scripts_.runtime());
   // The player outlives its parts and still calls its ports while it tears
   // its instances down: each falls back to its stand-in.
   player_.loader().setFetcher(nullptr);
+  security_.setLegacyQuestion(nullptr);
+  player_.setPanelManager(nullptr);
+  panels_.setSettings(nullptr);
+  scripts_.sharedObjects().setSettings(nullptr);
+  scripts_.sharedObjects().setPanels(nullptr);
+  userSettings_ = nullptr;
+  storedSettings_.reset();
   scripts_.setSandbox(nullptr);
   sound_.setObjectListener(nullptr);
   player_.setSoundPort(nullptr);

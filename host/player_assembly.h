@@ -16,6 +16,10 @@
 #include <string>
 
 #include "bindings/player_scripts.h"
+#include "bindings/stored_settings.h"
+#include "core/player/panel_stand_in.h"
+#include "host/local_storage_files.h"
+#include "host/panel_legacy_question.h"
 #include "core/player/host_operations.h"
 #include "core/player/player.h"
 #include "host/command_line.h"
@@ -65,6 +69,9 @@ struct PlayerAssemblySettings {
   // now). Otherwise they follow the system's wall clock.
   bool datesFollowPlayerClock = false;
   std::string startDate;
+  // How the settings panel's questions are answered until the player
+  // shows the panel: the window declines them.
+  PanelAnswer panelAnswer = PanelAnswer::Decline;
 };
 
 // The settings that every front-end takes from the command line: the
@@ -100,6 +107,9 @@ class PlayerAssembly {
   TextFields& textFields() { return textFields_; }
   LoopbackTextChannel& textChannel() { return textChannel_; }
   SecurityManager& security() { return security_; }
+  // The user's settings; valid until shutDown.
+  SettingsStore& userSettings() { return *userSettings_; }
+  PanelManager& panels() { return panels_; }
   NetFetcher& fetcher() { return fetcher_; }
 
   // A new view size (the window or --input resized it); 0 takes the
@@ -110,12 +120,19 @@ class PlayerAssembly {
 
  private:
   PlayerAssemblySettings settings_;
+  // Shared objects and the settings live in files under the data folder;
+  // both outlive the scripts, which write what changed as they go.
+  LocalStorageFiles storage_;
+  PanelStandIn panels_;
   Player player_;
   std::unique_ptr<DeviceFontService> fonts_;
   TextFields textFields_;
   PlayerRenderer renderer_;
   LoopbackTextChannel textChannel_;
   PlayerScripts scripts_;
+  std::unique_ptr<StoredSettings> storedSettings_;
+  SettingsStore* userSettings_ = nullptr;
+  PanelLegacyQuestion legacyQuestion_{panels_, userSettings_};
   // The device outlives the sound part that writes to it; the sound goes
   // before the scripts whose Sound objects play in it.
   std::unique_ptr<AudioOutput> audio_;

@@ -2762,6 +2762,121 @@ do_action {
   push "ASSetPropFlags"
   call_function
   pop
+  ; SharedObject's static methods: the object already made for the name
+  ; and path, or a new one that the player initialises (null when it
+  ; cannot); deleteAll and getDiskUsage answer local-file movies only.
+  push "SharedObject"
+  get_variable
+  push "getLocal"
+  define_function "", "name", "localPath" {
+    push "so"
+    push "localPath"
+    get_variable
+    push "name"
+    get_variable
+    push null
+    push int 3
+    push int 202
+    push int 2106
+    push int 2
+    push "ASnative"
+    call_function
+    push "call"
+    call_method
+    define_local
+    push "so"
+    get_variable
+    push null
+    equals_typed
+    not
+    if so_found
+    push "so"
+    push int 0
+    push "SharedObject"
+    new_object
+    define_local
+    push "localPath"
+    get_variable
+    push "name"
+    get_variable
+    push "so"
+    get_variable
+    push null
+    push int 4
+    push int 204
+    push int 2106
+    push int 2
+    push "ASnative"
+    call_function
+    push "call"
+    call_method
+    if so_found
+    push null
+    return
+    so_found:
+    push "so"
+    get_variable
+    return
+  }
+  set_member
+  push "SharedObject"
+  get_variable
+  push "getRemote"
+  define_function "", "name", "remotePath", "persistence" {
+    push "persistence"
+    get_variable
+    push "remotePath"
+    get_variable
+    push "name"
+    get_variable
+    push null
+    push int 4
+    push int 203
+    push int 2106
+    push int 2
+    push "ASnative"
+    call_function
+    push "call"
+    call_method
+    return
+  }
+  set_member
+  push "SharedObject"
+  get_variable
+  push "deleteAll"
+  define_function "", "url" {
+    push "url"
+    get_variable
+    push null
+    push int 2
+    push int 206
+    push int 2106
+    push int 2
+    push "ASnative"
+    call_function
+    push "call"
+    call_method
+    return
+  }
+  set_member
+  push "SharedObject"
+  get_variable
+  push "getDiskUsage"
+  define_function "", "url" {
+    push "url"
+    get_variable
+    push null
+    push int 2
+    push int 207
+    push int 2106
+    push int 2
+    push "ASnative"
+    call_function
+    push "call"
+    call_method
+    return
+  }
+  set_member
   push int 0
   push "6connect,6send,6close,6domain"
   push int 2200

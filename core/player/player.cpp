@@ -300,6 +300,7 @@ void Player::tick(bool wait) {
   const int32_t now = clock();
   const bool beforeFrameTime = clockBefore(now, nextFrameTime_);
   sound_->serviceDevice();
+  panels_->servicePanel();
   if (connections_->serviceDevicesAndConnections(now) && wait && beforeFrameTime) updateScreen();
   connections_->serviceLocalConnections();
   // 6-7. How many frames to advance.

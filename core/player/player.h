@@ -23,6 +23,7 @@
 #include "core/player/interval_timers.h"
 #include "core/player/loading_port.h"
 #include "core/player/player_warnings.h"
+#include "core/player/panel_manager.h"
 #include "core/movie/movie.h"
 #include "core/movie/movie_loader.h"
 #include "core/input/player_input.h"
@@ -63,6 +64,9 @@ class Player : public MovieHost {
   void setConnectionsPort(ConnectionsPort* port);
   void setScriptBinding(ScriptBinding* binding);
   void setTextFields(TextFieldService* fields) { textFields_ = fields ? fields : &noTextFields_; }
+  // The settings panel's questions, serviced every tick.
+  void setPanelManager(PanelManager* panels) { panels_ = panels ? panels : &noPanels_; }
+  PanelManager& panels() { return *panels_; }
 
   // The Movie of a level, made or reset as asked; null when refused.
   Movie* openLevel(int32_t level, bool keepExisting = false, bool internal = false);
@@ -219,6 +223,8 @@ class Player : public MovieHost {
   std::unique_ptr<ScriptBindingStandIn> scriptStandIn_;
   TextFieldService noTextFields_;
   TextFieldService* textFields_ = &noTextFields_;
+  PanelManager noPanels_;
+  PanelManager* panels_ = &noPanels_;
 
   QualityState quality_;
   IntervalTimers timers_;

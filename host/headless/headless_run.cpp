@@ -96,6 +96,9 @@ int playMovieBytes(const CommandLine& line, const uint8_t* data, size_t size,
   settings.view.height = line.viewHeight;
   settings.view.format = line.pixelFormat;
   settings.fullRedraw = line.fullRedraw;
+  settings.panelAnswer = line.panelAnswer == "allow"   ? PanelAnswer::Allow
+                         : line.panelAnswer == "never" ? PanelAnswer::Never
+                                                       : PanelAnswer::Decline;
   if (line.trace && traceSink) {
     settings.trace = [&traceSink](std::string_view text) {
       std::string lineText(text);

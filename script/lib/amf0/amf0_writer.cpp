@@ -26,23 +26,24 @@ int16_t zoneOffsetMinutes(double t) {
   return int16_t(minutes);
 }
 
-ScriptValue member(ScriptRuntime& rt, ScriptObject* object, Atom* name) {
-  ScriptValue out;
-  object->get(rt, name, out, false);
-  return out;
+// A member found up the prototype chain without running a getter.
+ScriptValue plainMember(ScriptRuntime& rt, ScriptObject* object, Atom* name) {
+  for (int i = 0; object && i < 64; ++i) {
+    if (PropertyRecord* r = object->findOwn(name, rt.version())) return r->accessors ? ScriptValue() : r->value;
+    object = object->prototype(rt);
+  }
+  return ScriptValue();
 }
 
 bool isFunctionValue(const ScriptValue& v) { return v.isObject() && v.asObject()->isFunction(); }
 
-// The own records to store, taken before any getter runs so that a getter
-// changing the object cannot pull a record from under the walk.
+// The own records to store. Getter properties are left out: writing runs
+// no script (it also runs as the collector frees a shared object).
 std::vector<RefPtr<PropertyRecord>> storedRecords(ScriptObject* object, int version) {
   std::vector<RefPtr<PropertyRecord>> records;
   for (PropertyRecord* r = object->firstRecord(); r; r = r->next) {
-    if (!r->visibleTo(version) || !r->name) continue;
-    if (!r->accessors && !amf0Stored(r->value, r->attributes)) continue;
-    if (r->accessors && (r->attributes & kDontEnum)) continue;
-    records.emplace_back(r);
+    if (r->visibleTo(version) && r->name && !r->accessors && amf0Stored(r->value, r->attributes))
+      records.emplace_back(r);
   }
   return records;
 }
@@ -170,8 +171,8 @@ void Amf0Writer::writeObject(ScriptObject* object, int depth) {
   }
   std::string className;
   if (classes_) {
-    ScriptValue constructor = member(rt_, object, names::constructorLink());
-    if (!constructor.isObject()) constructor = member(rt_, object, names::constructor());
+    ScriptValue constructor = plainMember(rt_, object, names::constructorLink());
+    if (!constructor.isObject()) constructor = plainMember(rt_, object, names::constructor());
     if (constructor.isObject() && !classes_->nameOf(constructor.asObject(), className)) className.clear();
   }
   if (!className.empty()) {
@@ -185,12 +186,10 @@ void Amf0Writer::writeObject(ScriptObject* object, int depth) {
 
 void Amf0Writer::writeMembers(ScriptObject* object, int depth) {
   for (const RefPtr<PropertyRecord>& record : storedRecords(object, rt_.version())) {
-    ScriptValue value = record->accessors ? member(rt_, object, record->name.get()) : record->value;
-    if (!amf0Stored(value, record->attributes & ~kDontEnum)) continue;
     const std::string_view name = record->name->name();
     if (name.empty()) continue;  // an empty name ends the members
     writeShortText(name);
-    writeNested(value, depth);
+    writeNested(record->value, depth);
   }
   writeU16(0);
   writeU8(kAmf0ObjectEnd);
