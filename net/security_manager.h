@@ -44,8 +44,8 @@ struct SecurityContext {
 
 // Who answers the legacy question (a version-6 movie fetching from another
 // host of its superdomain without a policy file, with no administrator
-// word on it). The settings panel will ask the user; until it exists
-// LegacyQuestionStandIn answers no at once.
+// word on it). The player assembly puts it to the settings panel; a
+// manager with nothing plugged in answers no at once.
 class LegacyQuestion {
  public:
   virtual ~LegacyQuestion() = default;
