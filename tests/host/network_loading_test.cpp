@@ -129,6 +129,8 @@ struct SandboxCase {
   bool hostSeesGuest;
   bool guestSeesHost;
   bool dataLoads;
+  // How the user answers the legacy question, when it is put.
+  const char* panelAnswer = "deny";
 };
 
 void PrintTo(const SandboxCase& c, std::ostream* os) { *os << c.name; }
@@ -161,7 +163,9 @@ TEST_P(SandboxTable, DecidesCrossMovieAccessAndDataLoads) {
   fs::create_directories(config);
   if (c.legacy >= 0) std::ofstream(config / "mms.cfg") << "LegacyDomainMatching=" << c.legacy << "\n";
 
-  test::ProgramRun r = test::runLumora("--headless --trace --frames 14 " + url(c.hostName, "/access_host.qmv"), dir,
+  test::ProgramRun r = test::runLumora(std::string("--headless --trace --frames 14 --panel-answer ") + c.panelAnswer +
+                                           " " + url(c.hostName, "/access_host.qmv"),
+                                       dir,
                                        "LUMORA_SYSCONFDIR=" + config.string() + " ");
   ASSERT_EQ(r.status, 0) << r.err;
   auto has = [&](const std::string& line) { return r.out.find(line + "\n") != std::string::npos; };
@@ -188,7 +192,9 @@ const SandboxCase kSandboxCases[] = {
     {"opened_to_someone_else", kIp, 7, kLocal, 7, kWww, kWww, kLocal, false, -1, false, false, false},
     {"superdomain_v6_shares", kWww, 6, kData, 6, "", "", kData, false, 1, true, true, true},
     {"superdomain_v6_legacy_denied", kWww, 6, kData, 6, "", "", kData, false, 0, true, true, false},
-    {"superdomain_v6_nobody_answers", kWww, 6, kData, 6, "", "", kData, false, -1, true, true, false},
+    {"superdomain_v6_user_declines", kWww, 6, kData, 6, "", "", kData, false, -1, true, true, false},
+    {"superdomain_v6_user_allows", kWww, 6, kData, 6, "", "", kData, false, -1, true, true, true, "allow"},
+    {"superdomain_v6_nobody_to_ask", kWww, 6, kData, 6, "", "", kData, false, -1, true, true, false, "never"},
     {"superdomain_v6_policy", kWww, 6, kData, 6, "", "", kData, true, 0, true, true, true},
     {"superdomain_v7_apart", kWww, 7, kData, 7, "", "", kData, false, 1, false, false, false},
     {"superdomain_v7_policy", kWww, 7, kData, 7, "", "", kData, true, -1, false, false, true},
