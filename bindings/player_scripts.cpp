@@ -46,7 +46,7 @@ PlayerScripts::PlayerScripts(Player& player)
   embedder_.setSharedObjects(&sharedObjects_);
   sharedObjects_.setRuntime(&rt_);
   sharedObjects_.setMovieUrls([this](MovieClip* clip) { return movieUrlOf(clip); });
-  sharedObjects_.setClassTable([this] { return registeredClasses(); });
+  sharedObjects_.setClassTable([this] { return registeredClasses(nullptr); });
   unclaimedGlobal_ = makeEnvironmentCore(rt_);
   if (unclaimedGlobal_) unclaimedGlobal_->hold();
   rt_.setPaths(&paths_);
