@@ -61,17 +61,24 @@ bool writeFile(const fs::path& path, const std::string& text) {
 }
 
 // The desktop's mime cache learns the new type; a missing tool is no
-// failure, the package file is what counts.
-void updateMimeDatabase(const std::string& mimeFolder) {
+// failure, the package file is what counts. The command line waits for it,
+// so a registration is whole when the program returns; the window leaves
+// it to a reaper thread rather than freeze.
+void updateMimeDatabase(const std::string& mimeFolder, bool wait) {
   char* const argv[] = {const_cast<char*>("update-mime-database"),
                         const_cast<char*>(mimeFolder.c_str()), nullptr};
   pid_t child = 0;
   if (::posix_spawnp(&child, "update-mime-database", nullptr, nullptr, argv, environ) != 0) return;
-  std::thread([child] {
+  auto reap = [child] {
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-  }).detach();
+  };
+  if (wait) {
+    reap();
+  } else {
+    std::thread(reap).detach();
+  }
 }
 
 }  // namespace
@@ -98,7 +105,7 @@ bool movieExtensionsRegistered(const std::string& dataHome) {
 }
 
 FileTypeRegistration registerFileTypes(const std::string& executable, const std::string& dataHome,
-                                       const std::string& configHome) {
+                                       const std::string& configHome, bool waitForCache) {
   FileTypeRegistration done;
   if (executable.empty()) return done;
   const fs::path data(dataHome);
@@ -140,12 +147,12 @@ FileTypeRegistration registerFileTypes(const std::string& executable, const std:
     }
     writeFile(apps, list);
   }
-  updateMimeDatabase((data / "mime").string());
+  updateMimeDatabase((data / "mime").string(), waitForCache);
   return done;
 }
 
-FileTypeRegistration registerFileTypes() {
-  return registerFileTypes(selfExecutablePath(), xdgDataHome(), xdgConfigHome());
+FileTypeRegistration registerFileTypes(bool waitForCache) {
+  return registerFileTypes(selfExecutablePath(), xdgDataHome(), xdgConfigHome(), waitForCache);
 }
 
 }  // namespace lumora

@@ -23,10 +23,11 @@ std::string xdgConfigHome();
 // ($XDG_DATA_DIRS) already knows ".qmv" or ".qnt".
 bool movieExtensionsRegistered(const std::string& dataHome);
 
+// waitForCache: return only once the desktop's mime cache is rebuilt.
 FileTypeRegistration registerFileTypes(const std::string& executable, const std::string& dataHome,
-                                       const std::string& configHome);
+                                       const std::string& configHome, bool waitForCache = true);
 
 // For this executable under the user's folders.
-FileTypeRegistration registerFileTypes();
+FileTypeRegistration registerFileTypes(bool waitForCache = true);
 
 }  // namespace lumora

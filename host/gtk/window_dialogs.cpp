@@ -115,7 +115,7 @@ void ProjectorWindow::showAboutDialog() {
 }
 
 void ProjectorWindow::registerAsPlayer() {
-  const FileTypeRegistration done = registerFileTypes();
+  const FileTypeRegistration done = registerFileTypes(/*waitForCache=*/false);
   const char* text = !done.desktopEntry ? "The desktop entry could not be written."
                      : done.mimeType   ? "QMV movies now open with Lumora."
                                        : "Lumora is now offered for QMV movies; another program stays their default.";
