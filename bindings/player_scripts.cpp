@@ -321,6 +321,10 @@ bool PlayerScripts::mayReachMovie(const Environment& accessor, const Movie& targ
 
 void PlayerScripts::movieReleased(Movie& movie) {
   std::erase_if(reachable_, [&](const Reachable& r) { return r.movie == &movie; });
+  // What an unloaded movie changed reaches the disk now, not only when the
+  // player closes or the object is collected; no script runs here, so the
+  // writes ask nobody.
+  sharedObjects_.flushAll(rt_);
 }
 
 bool PlayerScripts::mayReach(MovieClip* clip) {

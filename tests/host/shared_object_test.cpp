@@ -86,6 +86,15 @@ TEST_F(SharedObjectTest, DataSurvivesBetweenRuns) {
   EXPECT_EQ(second.out, "true\nnull\n1\n42\ntrue\ntrue\ntrue\nobject\n");
 }
 
+TEST_F(SharedObjectTest, AnUnloadedMovieHasWrittenWhatItChanged) {
+  // Before the unload nothing is on disk; after it the child's change is,
+  // while the player still runs.
+  test::ProgramRun run1 = run("--frames 9 " + (dir / "shared_unload.qmv").string());
+  ASSERT_EQ(run1.status, 0) << run1.err;
+  EXPECT_EQ(run1.out, "false\ntrue\n");
+  EXPECT_FALSE(stored("kept.sol").empty());
+}
+
 struct PanelCase {
   const char* answer;
   std::string trace;
