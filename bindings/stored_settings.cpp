@@ -113,8 +113,10 @@ SettingValue StoredSettings::getSetting(const std::string& domain, const std::st
   const SettingValue globalAlways = settingOf(member(rt_, dataOf(""), "defaultalways"));
   const SettingValue globalLimit = settingOf(member(rt_, dataOf(""), "defaultklimit"));
   store(domain, "allow", false, false);
-  store(domain, "always", std::holds_alternative<bool>(globalAlways) ? globalAlways : SettingValue(false), false);
-  store(domain, "klimit", std::holds_alternative<double>(globalLimit) ? globalLimit : SettingValue(100.0), false);
+  const bool always = std::holds_alternative<bool>(globalAlways) && std::get<bool>(globalAlways);
+  const double klimit = std::holds_alternative<double>(globalLimit) ? std::get<double>(globalLimit) : 100.0;
+  store(domain, "always", SettingValue(always), false);
+  store(domain, "klimit", SettingValue(klimit), false);
   return settingOf(member(rt_, data, name));
 }
 

@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TextField field(instance, nullptr);
   field.limits.maxLength = 1 << 14;
   field.define(*c);
-  field.flags = kEditHtml | kEditWordWrap | ((mode & 0x10) ? kEditMultiline : 0);
+  field.flags = kEditHtml | kEditWordWrap | ((mode & 0x10) ? uint32_t(kEditMultiline) : 0u);
   field.condenseWhite = mode & 0x20;
   if ((mode & 0x40) && cssOk) field.styles = std::make_unique<ParsedStyles>(css);
 

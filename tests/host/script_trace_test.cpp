@@ -40,7 +40,9 @@ TEST_P(ScriptTrace, PrintsWhatTheScriptsTrace) {
     // Said once for the movie, however often the movie runs into it.
     const size_t at = r.err.find(c.errContains);
     EXPECT_NE(at, std::string::npos) << r.err;
-    if (at != std::string::npos) EXPECT_EQ(r.err.find(c.errContains, at + 1), std::string::npos) << r.err;
+    if (at != std::string::npos) {
+      EXPECT_EQ(r.err.find(c.errContains, at + 1), std::string::npos) << r.err;
+    }
   } else {
     EXPECT_EQ(r.err, "");
   }

@@ -115,7 +115,9 @@ TEST_P(StorageQuestion, ThePanelAnswerDecidesThePendingFlush) {
   EXPECT_EQ(r.out, c.trace);
   const fs::path file = stored("big.sol");
   EXPECT_EQ(!file.empty(), c.written);
-  if (c.written) EXPECT_EQ(file.parent_path().parent_path().filename(), "127.0.0.1") << file;
+  if (c.written) {
+    EXPECT_EQ(file.parent_path().parent_path().filename(), "127.0.0.1") << file;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, StorageQuestion,

@@ -504,7 +504,9 @@ TEST_P(LocalTextChannelAccess, OpensOnlyForLocalFilesWhenAllowed) {
       trace
   )";
   EXPECT_EQ(env.run(code, 7), c.traced);
-  if (std::string(c.traced).rfind("true", 0) != 0) EXPECT_TRUE(env.channel.opened.empty());
+  if (std::string(c.traced).rfind("true", 0) != 0) {
+    EXPECT_TRUE(env.channel.opened.empty());
+  }
 }
 
 const ChannelCase kChannel[] = {

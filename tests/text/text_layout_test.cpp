@@ -59,7 +59,9 @@ TEST_F(Layout, WordWrapBreaksAtTheLastOpportunityThatFits) {
   for (const TextLine& l : lines) {
     EXPECT_LE(l.width(), 3000) << std::string(lineText(l).begin(), lineText(l).end());
     // Lines end after a space (consumed with the break) or at the text's end.
-    if (&l != &lines.back()) EXPECT_EQ(f.text()[size_t(l.start + l.count - 1)], u' ');
+    if (&l != &lines.back()) {
+      EXPECT_EQ(f.text()[size_t(l.start + l.count - 1)], u' ');
+    }
   }
   // A word longer than the line breaks at the last character that fits.
   TextField& g = make(10, u"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZ");
