@@ -38,10 +38,9 @@ class FuzzHost final : public lumora::ScriptHost {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const int version = 4 + data[0] % 4;
-  std::unique_ptr<uint8_t[]> code(new uint8_t[size - 1]);
-  std::copy(data + 1, data + size, code.get());
-  std::span<const uint8_t> list(code.get(), size - 1);
+  const lumora::fuzz::ActionInput input(data, size);
+  const int version = input.version;
+  const std::span<const uint8_t> list = input.list;
 
   lumora::ScriptRuntime rt;
   lumora::registerLibraryClasses(rt);

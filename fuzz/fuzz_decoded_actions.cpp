@@ -87,11 +87,9 @@ std::string outcome(std::span<const uint8_t> list, int version, bool referenceLo
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const int version = 4 + data[0] % 4;
-  // A buffer of exactly the list's size, so that any read past it is caught.
-  std::unique_ptr<uint8_t[]> code(new uint8_t[size - 1]);
-  std::copy(data + 1, data + size, code.get());
-  std::span<const uint8_t> list(code.get(), size - 1);
+  const lumora::fuzz::ActionInput input(data, size);
+  const int version = input.version;
+  const std::span<const uint8_t> list = input.list;
   const std::string reference = outcome(list, version, true);
   const std::string decoded = outcome(list, version, false);
   if (reference != decoded) {

@@ -1,5 +1,9 @@
 #pragma once
 // The root clip of level 0 that the action fuzz targets run their lists in.
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 
 #include "script/vm/movie_clip.h"
@@ -7,6 +11,19 @@
 #include "script/vm/script_runtime.h"
 
 namespace lumora::fuzz {
+
+// An action fuzz input: the first byte picks the version (4 to 7), the rest
+// is the list, copied into a buffer of exactly its size so that any read
+// past its end is caught.
+struct ActionInput {
+  ActionInput(const uint8_t* data, size_t size)
+      : version(4 + data[0] % 4), bytes(new uint8_t[size - 1]), list(bytes.get(), size - 1) {
+    std::copy(data + 1, data + size, bytes.get());
+  }
+  int version;
+  std::unique_ptr<uint8_t[]> bytes;
+  std::span<const uint8_t> list;
+};
 
 class RootClip final : public MovieClip {
  public:
